@@ -1,0 +1,3 @@
+#include "fm/savedconst.h"
+
+void FMCONS_RESET() {}
