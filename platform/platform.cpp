@@ -122,7 +122,7 @@ bool TextFile::open(std::string_view name, Mode mode) {
     std::error_code ec;
     // A directory opens for reading on some systems, then fails on every read.
     if (std::filesystem::is_directory(std::filesystem::path(path), ec)) return false;
-    const char* how = mode == Mode::read ? "rb" : mode == Mode::write ? "wb" : "ab";
+    const char* how = mode == Mode::read ? "rb" : mode == Mode::write ? "wb" : mode == Mode::append ? "ab" : "wbx";
     file_ = std::fopen(path.c_str(), how);
     return file_ != nullptr;
 }

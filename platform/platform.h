@@ -139,7 +139,8 @@ bool file_exists(std::string_view name);
 
 class TextFile {
 public:
-    enum class Mode { read, write, append };
+    // `create` makes a new file and fails when the name exists already.
+    enum class Mode { read, write, append, create };
     enum class Read { line, end, too_long, error };
 
     TextFile() = default;
