@@ -1,40 +1,410 @@
 // Conversions between FMNumbers and machine numbers.
 #include "fm/machine.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <climits>
 #include <cmath>
 
-// FMI2MC: any int IVAL, NDIG digits.  Exact: digits come from repeated
-// division by MBASE from the low end; the magnitude is taken in 64 bits so
+#include "fm/arith.h"
+#include "fm/ipwr.h"
+#include "fm/messages.h"
+#include "fm/special.h"
+
+namespace {
+
+double fresh_accuracy() { return std::nearbyint(FM.NDIG * static_cast<double>(FM.ALG2MB)); }
+
+// A double that is not a number, or infinite, has no FMNumber value:
+// NaN gives UNKNOWN (KFLAG = -4), an infinity the overflow value of its sign
+// (KFLAG = -5), each with a warning.  Returns true when X was such a value.
+bool nonfinite_double(double X, FMNumber& MA) {
+    if (std::isfinite(X)) return false;
+    if (std::isnan(X)) {
+        FMSETSPECIAL(MA, KSP_UNKNOWN, fresh_accuracy());
+        FM.KFLAG = -4;
+    } else {
+        FMSETSPECIAL(MA, X < 0 ? KSP_NEG_OVERFLOW : KSP_POS_OVERFLOW, fresh_accuracy());
+        FM.KFLAG = -5;
+    }
+    FMWMSG();
+    return true;
+}
+
+}  // namespace
+
+// FMI2MC: any int IVAL, NDIG digits.  Exact when the integer has at most NDIG
+// radix digits (always, for NDIG >= 5 in any radix of FMSET); otherwise the
+// leading digits rounded to nearest.  The magnitude is taken in 64 bits so
 // that INT_MIN converts too.
 void FMI2MC(int IVAL, FMNumber& MA) {
     const int nd = FM.NDIG;
     long long mag = IVAL < 0 ? -static_cast<long long>(IVAL) : static_cast<long long>(IVAL);
     const long long base = static_cast<long long>(FM.MBASE);
-    for (int k = 1; k <= nd; ++k) MA[k] = 0;
-    MA[-1] = std::nearbyint(nd * static_cast<double>(FM.ALG2MB));
-    if (mag == 0) {
-        MA[0] = 0;
+    MA[-1] = fresh_accuracy();
+    if (mag < base) {
+        MA[0] = mag == 0 ? 0 : 1;
+        MA[1] = static_cast<double>(IVAL);
+        for (int k = 2; k <= nd; ++k) MA[k] = 0;
         return;
     }
-    // Low digits first into a small buffer: an int has at most 32 digits in base 2.
-    double low[40];
+    // Low digits first: an int has at most 32 digits, in radix 2.
+    double low[34];
     int n = 0;
     while (mag > 0) {
         low[n++] = static_cast<double>(mag % base);
         mag /= base;
     }
+    if (n > nd) {
+        // More digits than NDIG: round on the dropped ones, half up in magnitude
+        // (a tie cannot be decided against an int's other digits cheaply and
+        // only occurs for radices and precisions the package never sets up).
+        const int drop = n - nd;
+        const bool up = 2 * low[drop - 1] >= FM.MBASE;
+        for (int k = 0; k < drop; ++k) low[k] = 0;
+        for (int k = drop; up && k < n; ++k) {
+            if (++low[k] < FM.MBASE) break;
+            low[k] = 0;
+            if (k == n - 1) low[n++] = 1;
+        }
+    }
     MA[0] = n;
-    // Digits past NDIG cannot occur for the radix limits of FMSET unless NDIG
-    // is tiny; they round away in the caller's later arithmetic, so keep the
-    // leading NDIG digits (a machine integer always fits when NDIG >= n).
-    for (int k = 1; k <= n && k <= nd; ++k) MA[k] = low[n - k];
+    for (int k = 1; k <= nd; ++k) MA[k] = k <= n ? low[n - k] : 0;
     if (IVAL < 0) MA[1] = -MA[1];
 }
 
-// FMI2M: any int; exact.
+// FMI2M: any int; exact (see FMI2MC).
 void FMI2M(int IVAL, FMNumber& MA) {
-    ++FM.KLEVEL;
+    FMENTER("FMI2M", IVAL);
     FMI2MC(IVAL, MA);
     FM.KFLAG = 0;
-    --FM.KLEVEL;
+    FMLEAVE(MA);
+}
+
+// FMM2IC: truncation toward zero, building the integer digit by digit and
+// checking against INTLIM before each step, so nothing overflows.
+void FMM2IC(FMNumber& MA, int& IVAL) {
+    FM.KFLAG = 0;
+    const double e = MA[0];
+    if (e == FM.MEXUNK || e == FM.MEXOVF) {
+        IVAL = FM.IUNKNV;
+        FM.KFLAG = -4;
+        return;
+    }
+    const int nd = FM.NDIG;
+    if (e <= 0) {
+        IVAL = 0;
+        if (MA[1] != 0) FM.KFLAG = 2;
+        return;
+    }
+    // No radix of two or more fits an int past 32 digits; this also keeps a
+    // malformed exponent from driving the loop below.
+    if (e > 40) {
+        IVAL = FM.IUNKNV;
+        FM.KFLAG = -4;
+        return;
+    }
+    const double lim = FM.INTLIM;
+    const double base = FM.MBASE;
+    double n = std::fabs(MA[1]);
+    for (int k = 2; k <= e; ++k) {
+        if (n > lim / base) {
+            IVAL = FM.IUNKNV;
+            FM.KFLAG = -4;
+            return;
+        }
+        n *= base;
+        const double d = k <= nd ? MA[k] : 0;
+        if (n > lim - d) {
+            IVAL = FM.IUNKNV;
+            FM.KFLAG = -4;
+            return;
+        }
+        n += d;
+    }
+    for (int k = static_cast<int>(std::max(e, 0.0)) + 1; k <= nd; ++k) {
+        if (MA[k] != 0) {
+            FM.KFLAG = 2;
+            break;
+        }
+    }
+    IVAL = static_cast<int>(MA[1] < 0 ? -n : n);
+}
+
+// FMM2I: |MA| <= INTLIM; beyond it, or special, IUNKNV with KFLAG = -4 and a
+// warning (none for UNKNOWN, which was reported where it arose).
+void FMM2I(FMNumber& MA, int& IVAL) {
+    FMENTER("FMM2I", MA);
+    FMM2IC(MA, IVAL);
+    if (FM.KFLAG == 2) FM.KFLAG = 0;
+    if (FM.KFLAG < 0 && MA[0] != FM.MEXUNK) {
+        FMNAME("FMM2I");
+        FMWMSG();
+    }
+    FMLEAVE(IVAL);
+}
+
+namespace {
+
+// The shared body of FMM2DP and FMM2SP: |MA| up to LIMIT (DPBIG or SPBIG).
+// The value is summed in double precision from the leading digits, as many
+// as a double can use; relative error a few units of the last bit.
+double fm_to_double(FMNumber& MA, const char* name, double limit) {
+    FM.KFLAG = 0;
+    double e = MA[0];
+    auto unknown = [&](bool warn) {
+        FM.KFLAG = -4;
+        if (warn) {
+            FMNAME(name);
+            FMWMSG();
+        }
+        return static_cast<double>(FM.RUNKNV);
+    };
+    auto too_small = [&]() {
+        FM.KFLAG = -10;
+        FMNAME(name);
+        FMWMSG();
+        return 0.0;
+    };
+
+    if (std::fabs(e) > FM.MEXFST || FM.KCHECK != 0) {
+        const bool was_unknown = e == FM.MEXUNK;
+        int code = 0;
+        FMCHKA(name, 1, MA, MA, code);
+        if (was_unknown) return unknown(false);
+        if (MA[0] == FM.MEXUNK) {
+            // FMCHKA found a malformed argument and has reported it.
+            if (FM.KFLAG >= 0) FM.KFLAG = -4;
+            return static_cast<double>(FM.RUNKNV);
+        }
+        if (std::fabs(MA[0]) == FM.MEXOVF) return unknown(true);
+        FM.KFLAG = 0;
+        e = MA[0];
+    }
+    if (MA[1] == 0) return 0.0;
+
+    const double lnl = std::log(limit);
+    int scale = 0;  // +1: computed with e - 2, -1: with e + 2
+    if (lnl < (e - 1) * FM.DLNMB) return unknown(true);
+    if (lnl < (e + 1) * FM.DLNMB) {
+        scale = 1;
+        e -= 2;
+    } else if ((e + 1) * FM.DLNMB < -lnl) {
+        return too_small();
+    } else if ((e - 1) * FM.DLNMB < -lnl) {
+        scale = -1;
+        e += 2;
+    }
+
+    double x = 0;
+    if (scale == 0 && e > 0) {
+        int ival = 0;
+        FMM2IC(MA, ival);
+        if (FM.KFLAG == 0) return static_cast<double>(ival);
+        FM.KFLAG = 0;
+    }
+    const double base = FM.MBASE;
+    double t = 1;
+    for (int k = 1; k <= FM.NDIG; ++k) {
+        t /= base;
+        x += t * std::fabs(k == 1 ? MA[1] : MA[k]);
+        if (!(base * t + 1 > 1)) break;
+    }
+    x *= std::pow(base, e);
+    if (scale == 1) {
+        if (x > limit / (base * base)) return unknown(true);
+        x *= base * base;
+    } else if (scale == -1) {
+        if (x < base * base / limit) return too_small();
+        x /= base * base;
+    }
+    return MA[1] < 0 ? -x : x;
+}
+
+}  // namespace
+
+// FMM2DP: |X| <= DPBIG (1E74); smaller than 1/DPBIG gives 0 with KFLAG = -10.
+void FMM2DP(FMNumber& MA, double& X) {
+    FMENTER("FMM2DP", MA);
+    X = fm_to_double(MA, "FMM2DP", FM.DPBIG);
+    FMLEAVE(X);
+}
+
+// FMM2SP: |X| <= SPBIG (1E37); smaller than 1/SPBIG gives 0 with KFLAG = -10.
+void FMM2SP(FMNumber& MA, float& X) {
+    FMENTER("FMM2SP", MA);
+    X = static_cast<float>(fm_to_double(MA, "FMM2SP", static_cast<double>(FM.SPBIG)));
+    FMLEAVE(static_cast<double>(X));
+}
+
+// FMDP2M: any double; the exact binary value, rounded once to NDIG digits
+// (exact whenever it fits).  Y = |X| is scaled into [1, P], P = 2**k, its
+// bits are taken k at a time into an exact integer accumulator, and the
+// scale is applied at the end with FMIPWR at one guard digit.
+void FMDP2M(double X, FMNumber& MA) {
+    FMENTER("FMDP2M", X);
+    FM.KFLAG = 0;
+    if (nonfinite_double(X, MA)) {
+        FMLEAVE(MA);
+        return;
+    }
+    if (FM.MBASE != FM.MBSAVD) FMBCON();
+    const int ndsave = FM.NDIG;
+    if (FM.KLEVEL == 1) {
+        const int nd = FM.NDIG + std::max(FM.NGRDA, 1);
+        if (nd > NDG2MX) {
+            FM.KFLAG = -9;
+            FMNAME("FMDP2M");
+            FMWMSG();
+            FMSETSPECIAL(MA, KSP_UNKNOWN, fresh_accuracy());
+            FMLEAVE(MA);
+            return;
+        }
+        FM.NDIG = nd;
+    }
+    FMNumber acc, step;
+    if (X == 0) {
+        FMI2MC(0, acc);
+    } else {
+        const int k = std::min(static_cast<int>(std::nearbyint(FM.NDIG * static_cast<double>(FM.ALG2MB))), 20);
+        const double p = std::ldexp(1.0, k);
+        double y = std::fabs(X);
+        int nscale = 0;
+        while (y > p) {
+            y /= p;
+            ++nscale;
+        }
+        while (y < 1) {
+            y *= p;
+            --nscale;
+        }
+        double whole = std::trunc(y);
+        FMI2MC(static_cast<int>(whole), acc);
+        const int ip = static_cast<int>(p);
+        for (;;) {
+            y = (y - whole) * p;
+            if (y == 0) break;
+            whole = std::trunc(y);
+            --nscale;
+            FMMPYI(acc, ip, acc);
+            if (whole != 0) {
+                FMI2MC(static_cast<int>(whole), step);
+                FMADD(acc, step, acc);
+            }
+        }
+        if (nscale != 0) {
+            FMI2MC(ip, step);
+            FMIPWR(step, nscale, step);
+            FMMPY(acc, step, acc);
+        }
+        if (X < 0) acc[1] = -acc[1];
+    }
+    acc[-1] = fresh_accuracy();
+    FMEQU(acc, MA, FM.NDIG, ndsave);
+    FM.NDIG = ndsave;
+    MA[-1] = fresh_accuracy();
+    FM.KFLAG = 0;
+    FMLEAVE(MA);
+}
+
+namespace {
+
+// The fast double conversion: NINT(DDIGDP) + 3 radix digits of |X|.  The
+// scaling by MBASE runs in double-double arithmetic (hi + lo, products split
+// exactly with fma), so the digits carry about 100 bits of the value:
+// exact for the digits a double can determine, and far beyond a first guess.
+void fast_double(double X, FMNumber& MA) {
+    FM.KFLAG = 0;
+    if (FM.MBASE != FM.MBSAVD) FMBCON();
+    const double ax = std::fabs(X);
+    if (ax < 1048576.0 && ax == std::trunc(ax)) {
+        FMI2MC(static_cast<int>(X), MA);
+        return;
+    }
+    if (ax < 1 && ax * 4096 == std::trunc(ax * 4096)) {
+        FMI2MC(static_cast<int>(X * 4096), MA);
+        FMDIVI(MA, 4096, MA);
+        MA[-1] = fresh_accuracy();
+        FM.KFLAG = 0;
+        return;
+    }
+    const double base = FM.MBASE;
+    // Exponent e with |X| in [MBASE**(e-1), MBASE**e); the log estimate is
+    // corrected below when it lands one off.
+    int e = static_cast<int>(std::floor(std::log(ax) / FM.DLNMB)) + 1;
+    // hi + lo = |X| x MBASE**(1 - e), built by exact double-double steps.
+    double hi = ax, lo = 0;
+    auto mul = [&](double f) {  // (hi + lo) *= f, f a small exact double
+        const double p = hi * f;
+        const double perr = std::fma(hi, f, -p);
+        const double q = lo * f + perr;
+        hi = p + q;
+        lo = q - (hi - p);
+    };
+    auto div = [&](double f) {  // (hi + lo) /= f
+        const double q1 = hi / f;
+        const double r = std::fma(-q1, f, hi) + lo;
+        const double q2 = r / f;
+        hi = q1 + q2;
+        lo = q2 - (hi - q1);
+    };
+    int shift = 1 - e;
+    while (shift > 0) {
+        mul(base);
+        --shift;
+    }
+    while (shift < 0) {
+        div(base);
+        ++shift;
+    }
+    while (hi >= base) {
+        div(base);
+        ++e;
+    }
+    while (hi < 1) {
+        mul(base);
+        --e;
+    }
+    const int nd = FM.NDIG;
+    const int ndig = static_cast<int>(std::nearbyint(FM.DDIGDP)) + 3;
+    const int take = std::min(ndig, NDG2MX);
+    FMNumber w;
+    for (int k = 1; k <= take; ++k) {
+        double d = std::floor(hi);
+        // hi + lo may sit just below an integer with lo < 0.
+        if (hi == d && lo < 0) d -= 1;
+        if (d < 0) d = 0;
+        if (d > base - 1) d = base - 1;
+        w[k] = d;
+        const double r = hi - d;  // exact
+        hi = r + lo;
+        lo = lo - (hi - r);
+        mul(base);
+    }
+    w[0] = e;
+    w[-1] = fresh_accuracy();
+    for (int k = take + 1; k <= std::max(nd, take); ++k) w[k] = 0;
+    FMEQU(w, MA, std::max(nd, take), nd);
+    FM.KFLAG = 0;
+    if (X < 0) MA[1] = -MA[1];
+    MA[-1] = fresh_accuracy();
+}
+
+}  // namespace
+
+// FMDPM: any double, NINT(DDIGDP) + 3 radix digits (exact for integers below
+// 2**20 and for multiples of 1/4096 below 1).
+void FMDPM(double X, FMNumber& MA) {
+    FMENTER("FMDPM", X);
+    FM.KFLAG = 0;
+    if (!nonfinite_double(X, MA)) fast_double(X, MA);
+    FMLEAVE(MA);
+}
+
+// FMSP2M: any single, as FMDPM of the widened value.
+void FMSP2M(float X, FMNumber& MA) {
+    FMENTER("FMSP2M", static_cast<double>(X));
+    FM.KFLAG = 0;
+    if (!nonfinite_double(X, MA)) fast_double(static_cast<double>(X), MA);
+    FMLEAVE(MA);
 }

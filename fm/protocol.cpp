@@ -1,0 +1,219 @@
+// The calling protocol of the elementary functions, the series helpers and
+// the precision ladder.
+#include "fm/protocol.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "fm/arith.h"
+#include "fm/messages.h"
+#include "fm/special.h"
+
+namespace {
+
+bool is_overflow_or_underflow(const FMNumber& MA) {
+    return std::fabs(MA[0]) == FM.MEXOVF;
+}
+
+// The accuracy a result of the caller's precision can carry at most:
+// nint((NDSAVE - 1) x L2 + log2(|d1| + 1)), formed in single precision.
+double digit_bound(int ndsave, double d1) {
+    float bits = static_cast<float>(ndsave - 1) * FM.ALG2MB +
+                 std::log(static_cast<float>(std::fabs(d1)) + 1.0f) / 0.69315f;
+    return std::nearbyint(static_cast<double>(bits));
+}
+
+// The part of the entry shared by one and two arguments.  Returns false when
+// the routine is finished (special result or -9); MC is then written.
+bool enter(FMFrame& F, const char* name, bool careful, int nargs, FMNumber& MA, FMNumber& MB,
+           FMNumber& MC) {
+    if (FM.MBASE != FM.MBSAVD) FMBCON();
+    F.NAME = name;
+    F.NARGS = nargs;
+    F.NDSAVE = FM.NDIG;
+    F.KASAVE = FM.KACCTR;
+    F.MXSAVE = FM.MEXPMX;
+    F.KWSAVE = FM.KWMODE;
+    F.KSPCAS = 0;
+    F.ACCA = MA[-1];
+    F.ACCB = nargs == 2 ? MB[-1] : MA[-1];
+    F.KOVUN = is_overflow_or_underflow(MA) || (nargs == 2 && is_overflow_or_underflow(MB));
+
+    if (nargs == 2) {
+        FMENTER(name, MA, MB);
+    } else {
+        FMENTER(name, MA);
+    }
+    FMNAME(name);
+    FM.KFLAG = 0;
+
+    if (careful || FM.KCHECK != 0) {
+        int code = 0;
+        FMCHKA(name, nargs, MA, nargs == 2 ? MB : MA, code);
+        F.KSPCAS = code;
+        if (code != 0 && code != 9 && code != 10 && code != 13 && code != 14 && code != 15) {
+            FMSPRS(MA, nargs == 2 ? MB : MA, MC, code);
+            FMLEAVE(MC);
+            return false;
+        }
+        // FMCHKA may have clamped NDIG for a bad setting; the frame saves the
+        // value in force from here on.
+        F.NDSAVE = FM.NDIG;
+    }
+
+    if (!FMGRDR(std::max(FM.NGRDB - 1, 2))) {
+        FM.KFLAG = -9;
+        FMNAME(name);
+        FMWMSG();
+        FMSETSPECIAL(MC, KSP_UNKNOWN, std::nearbyint(FM.NDIG * static_cast<double>(FM.ALG2MB)));
+        FMLEAVE(MC);
+        return false;
+    }
+    FM.KACCTR = 0;
+    FM.MEXPMX = FM.MEXPIN;
+    return true;
+}
+
+// Restores the caller's settings and reports the outcome; KFLAG holds the
+// status of the computation, MB the rounded result.
+void leave(FMFrame& F, FMNumber& MB, bool warn_negative) {
+    FM.NDIG = F.NDSAVE;
+    FM.MEXPMX = F.MXSAVE;
+    FM.KACCTR = F.KASAVE;
+    FM.KWMODE = F.KWSAVE;
+    if (FM.KFLAG == 1) FM.KFLAG = 0;
+
+    bool warn = false;
+    const double e = MB[0];
+    if (e == FM.MEXUNK) {
+        if (FM.KFLAG >= 0) FM.KFLAG = -4;
+        warn = FM.KFLAG != -9 || warn_negative;
+    } else if (e == FM.MEXOVF || e == -FM.MEXOVF) {
+        if (!F.KOVUN) {
+            if (FM.KFLAG >= 0) FM.KFLAG = e > 0 ? -5 : -6;
+            warn = true;
+        }
+    } else if (warn_negative && FM.KFLAG < 0) {
+        warn = true;
+    }
+    if (warn) {
+        FMNAME(F.NAME);
+        FMWMSG();
+    }
+    FMLEAVE(MB);
+}
+
+}  // namespace
+
+bool FMENTR(FMFrame& F, const char* name, bool careful, FMNumber& MA, FMNumber& MB) {
+    return enter(F, name, careful || MA[0] == FM.MEXUNK, 1, MA, MA, MB);
+}
+
+bool FMENTR(FMFrame& F, const char* name, bool careful, FMNumber& MA, FMNumber& MB,
+            FMNumber& MC) {
+    return enter(F, name, careful || MA[0] == FM.MEXUNK || MB[0] == FM.MEXUNK, 2, MA, MB, MC);
+}
+
+// The guard digits of an outermost call: NDIG grows by `extra` (at least to 2)
+// only when KLEVEL = 1.  Inner calls already run at a raised precision.
+bool FMGRDR(int extra) {
+    if (FM.KLEVEL != 1) return true;
+    const int nd = std::max(FM.NDIG + extra, 2);
+    if (nd > NDG2MX) return false;
+    FM.NDIG = nd;
+    return true;
+}
+
+void FMARGW(FMFrame& F, FMNumber& MA, FMNumber& W) {
+    FMEQU(MA, W, F.NDSAVE, FM.NDIG);
+    W[-1] = std::nearbyint(FM.NDIG * static_cast<double>(FM.ALG2MB));
+}
+
+// Round once from the working precision to the caller's: warnings are
+// suppressed for the move, KFLAG of the computation is kept, and a result
+// beyond the caller's exponent range becomes OVERFLOW or UNDERFLOW here.
+void FMEXIT(FMFrame& F, FMNumber& MR, FMNumber& MB) {
+    double acc = MR[-1];
+    acc = std::min(acc, F.ACCA);
+    if (F.NARGS == 2) acc = std::min(acc, F.ACCB);
+    acc = std::min(acc, digit_bound(F.NDSAVE, MR[1]));
+
+    const int kflag = FM.KFLAG;
+    FM.KWMODE = 0;
+    FM.MEXPMX = F.MXSAVE;
+    FMEQU(MR, MB, FM.NDIG, F.NDSAVE);
+    FM.NDIG = F.NDSAVE;
+    FM.KFLAG = kflag;
+    const double e = MB[0];
+    if (std::fabs(e) < FM.MEXOVF && MB[1] != 0) {
+        if (e > FM.MEXPMX + 1) {
+            FMSETSPECIAL(MB, MB[1] < 0 ? KSP_NEG_OVERFLOW : KSP_POS_OVERFLOW, 0);
+            FM.KFLAG = -5;
+        } else if (e < -FM.MEXPMX) {
+            FMSETSPECIAL(MB, MB[1] < 0 ? KSP_NEG_UNDERFLOW : KSP_POS_UNDERFLOW, 0);
+            FM.KFLAG = -6;
+        }
+    }
+    MB[-1] = acc;
+    leave(F, MB, false);
+}
+
+void FMEXITU(FMFrame& F, int kflag, FMNumber& MB) {
+    FM.NDIG = F.NDSAVE;
+    FMSETSPECIAL(MB, KSP_UNKNOWN, std::min(F.ACCA, F.NARGS == 2 ? F.ACCB : F.ACCA));
+    FM.KFLAG = kflag;
+    leave(F, MB, true);
+}
+
+void FMEXITS(FMFrame& F, FMNumber& MR, FMNumber& MB) {
+    const int kflag = FM.KFLAG;
+    FM.KWMODE = 0;
+    FMEQU(MR, MB, FM.NDIG, F.NDSAVE);
+    FM.KFLAG = kflag;
+    leave(F, MB, true);
+}
+
+// Term precision of a series: the digits of the next term that can reach the
+// sum, at least 2, at most P.
+void FMSTRM(FMNumber& SUM, FMNumber& TERM, int P) {
+    int nd = P;
+    if (SUM[1] != 0 && TERM[1] != 0 && std::fabs(SUM[0]) < FM.MEXOVF &&
+        std::fabs(TERM[0]) < FM.MEXOVF) {
+        const double gap = SUM[0] - TERM[0];
+        if (gap > 0) nd = gap >= P ? 2 : std::max(P - static_cast<int>(gap), 2);
+    }
+    FM.NDIG = nd;
+}
+
+// The term's digits past the precision it was formed at are stale; clearing
+// them lets the full-precision addition read it.
+bool FMSADD(FMNumber& SUM, FMNumber& TERM, int P) {
+    if (std::fabs(TERM[0]) < FM.MEXOVF) {
+        for (int k = FM.NDIG + 1; k <= P; ++k) TERM[k] = 0;
+    }
+    FM.NDIG = P;
+    FMADD(SUM, TERM, SUM);
+    return FM.KFLAG == 1;
+}
+
+// Precisions for Newton steps: each about 1.9 times the previous, so every
+// step roughly doubles the correct digits, starting from what a double gives.
+void FMLADR(int* LIST, int& COUNT) {
+    const int nd = FM.NDIG;
+    const int floor_digits = static_cast<int>(1.9 * FM.DDIGDP);
+    int rev[LADRMX];
+    int n = 0;
+    rev[n++] = nd;
+    if (nd > 2 && nd >= floor_digits) {
+        int p = nd;
+        while (n < LADRMX) {
+            int next = static_cast<int>(p / 1.9);
+            if (2 * next <= p) ++next;
+            rev[n++] = next;
+            p = next;
+            if (!(next > 2 && next > floor_digits)) break;
+        }
+    }
+    for (int k = 0; k < n; ++k) LIST[k] = rev[n - 1 - k];
+    COUNT = n;
+}
