@@ -80,6 +80,8 @@ void on_save(platform::Dialog* dialog, int control) {
 
 }  // namespace
 
+// Any answer of the platform's file dialog; the name is kept whole apart from
+// trailing NULs and blanks, which a blank-padded name field cannot hold.
 bool CHOOSE_FILE(std::string& name) {
     std::string chosen;
     if (!platform::choose_file(chosen)) return false;
@@ -89,6 +91,8 @@ bool CHOOSE_FILE(std::string& name) {
     return true;
 }
 
+// The help file lies beside the executable; an installed program keeps it in
+// the share folder instead.  Without a known directory the bare name is used.
 std::string HELP_FILE_NAME() {
     std::string dir = platform::program_directory();
     std::string beside = dir + "VERDA.HLP";
@@ -100,17 +104,25 @@ std::string HELP_FILE_NAME() {
     return ec ? shared : tidy.string();
 }
 
+// One button press of the main dialog, run to completion (a Calculate runs the
+// whole program and any dialog it opens) before the dialog answers again.
 void ON_MAIN_BUTTON(platform::Dialog* dialog, int control) {
     switch (control) {
     case platform::MAIN_CALCULATE: on_calculate(dialog); break;
     case platform::MAIN_OPEN: on_open(dialog); break;
     case platform::MAIN_SAVE_AS:
     case platform::MAIN_SAVE: on_save(dialog, control); break;
-    case platform::MAIN_HELP: platform::show_help(HELP_FILE_NAME()); break;
+    case platform::MAIN_HELP: {
+        std::string file = HELP_FILE_NAME();
+        if (!platform::show_help(file)) show_file_error(ProgramFileStatus::cannot_open, file);
+        break;
+    }
     default: break;
     }
 }
 
+// A template that cannot be made is reported on the console; the calls that
+// follow accept the missing dialog and do nothing.
 void RUN_MAIN_DIALOG(std::string_view initial_file) {
     platform::Dialog* dialog = platform::dialog_init(platform::TEMPLATE_MAIN);
     if (dialog == nullptr) platform::console_line("error: resource not found");
@@ -122,6 +134,8 @@ void RUN_MAIN_DIALOG(std::string_view initial_file) {
     platform::dialog_release(dialog);
 }
 
+// The start-up order matters: the frame exists (minimised) before the package
+// can write its first warning line to it.
 void START_CALCULATOR(std::string_view initial_file) {
     platform::frame_show_minimised();
     SETUP_FM(112);
