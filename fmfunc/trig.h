@@ -25,3 +25,13 @@ void FMREDA(FMNumber& MA, FMNumber& MR, int& JSIN, int& JCOS, int& JSWAP);
 // current NDIG (no entry protocol).
 void FMSINS(FMNumber& MA, FMNumber& MB);
 void FMCOSS(FMNumber& MA, FMNumber& MB);
+
+// Internal: MA = pi at the current NDIG from the saved constant, bringing the
+// saved value up to date first when it is stale.
+void trig_load_pi(FMNumber& MA);
+
+struct FMFrame;
+// Internal: leave a protocol frame with two results (FMCSSN, FMCHSH).  MR2 is
+// rounded into MB2 with the accuracy word the exit gives, then MR1 leaves
+// through FMEXIT into MB1; a trace shows MB2 after MB1.
+void pair_exit(FMFrame& F, FMNumber& MR1, FMNumber& MB1, FMNumber& MR2, FMNumber& MB2);

@@ -1,0 +1,574 @@
+// Sine, cosine and tangent: one angle reduction (FMREDA) and two series
+// (FMSINS, FMCOSS) shared by FMSIN, FMCOS, FMTAN and FMCSSN.
+#include "fmfunc/trig.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "fm/arith.h"
+#include "fm/intpart.h"
+#include "fm/ipwr.h"
+#include "fm/machine.h"
+#include "fm/messages.h"
+#include "fm/protocol.h"
+#include "fm/special.h"
+#include "fmfunc/constants.h"
+
+namespace {
+
+// Room for the concurrent sums of the series.
+constexpr int JMAX = 2632 / NDG2MX;
+
+bool is_unknown(const FMNumber& MA) { return MA[0] == FM.MEXUNK; }
+
+// Zero stays zero and UNKNOWN stays UNKNOWN.
+void negate(FMNumber& MA) {
+    if (MA[1] != 0 && !is_unknown(MA)) MA[1] = -MA[1];
+}
+
+void make_unknown(FMNumber& MA) {
+    FMSETSPECIAL(MA, KSP_UNKNOWN, std::nearbyint(FM.NDIG * static_cast<double>(FM.ALG2MB)));
+}
+
+// |MA| from its two leading digits, enough for the coarse tests below.
+double leading_value(const FMNumber& MA) {
+    return (std::fabs(MA[1]) + MA[2] / FM.MBASE) * std::pow(FM.MBASE, MA[0] - 1);
+}
+
+// MB = 1 - MA * MA at the current NDIG.
+void one_minus_square(FMNumber& MA, FMNumber& MB) {
+    FMNumber one;
+    FMI2M(1, one);
+    FMSQR(MA, MB);
+    FMSUB(one, MB, MB);
+}
+
+// MB = MA / (n (n + 1)), the pair as one machine integer when it fits.
+void divide_by_pair(FMNumber& MA, int n, FMNumber& MB) {
+    const double pair = static_cast<double>(n) * (n + 1);
+    if (pair < FM.MBSMAX) {
+        FMDIVI(MA, static_cast<int>(pair), MB);
+    } else {
+        FMDIVI(MA, n, MB);
+        FMDIVI(MB, n + 1, MB);
+    }
+}
+
+// Reduction count and number of concurrent sums for the sine (B = 3) and
+// cosine (B = 2) series of an argument r, entry precision NDIG.
+struct SeriesPlan {
+    int J;  // concurrent sums
+    int K;  // argument divided by B**K, reconstructed K times
+};
+
+SeriesPlan plan_series(const FMNumber& r, bool cosine) {
+    const double lnb = cosine ? 0.6931472 : 1.0986123;
+    const double c1 = cosine ? 0.03 : 0.05;
+    const double c2 = cosine ? 0.5 : 0.1;
+    const double c3 = cosine ? 2.8 : 2.5;
+    const double L = FM.ALNMB;
+    const int n2 = std::max(FM.NDIG - FM.NGRDB, 2);
+    const double a = c1 * L * std::pow(static_cast<double>(n2), 0.3333) + 1.85;
+    int J = std::clamp(static_cast<int>(a), 1, JMAX);
+
+    // How many powers of B the argument already lies below 1; the exponent can
+    // be near MEXPIN, so the count is bounded before it becomes an int.
+    double below = -(std::log(std::fabs(r[1]) / FM.MBASE) + L * r[0]) / lnb - 0.3;
+    below = std::clamp(below, -1.0e6, 1.0e6);
+    int k0 = static_cast<int>(below);
+    double kk = c2 * std::sqrt(L * n2 / a) + c3;
+    if (!cosine) kk -= 0.05 * std::log(static_cast<double>(n2));
+    int K = static_cast<int>(kk) - k0;
+    k0 = std::max(k0, 0);
+    if (K < 0) {
+        K = 0;
+        const int nt = static_cast<int>(L * n2 / (k0 * lnb + std::log(static_cast<double>(n2))));
+        J = std::clamp(static_cast<int>(0.43 * std::sqrt(static_cast<double>(nt)) + 0.33), 1, JMAX);
+    }
+    return {J, K};
+}
+
+// Shared body of FMSINS and FMCOSS.  Computes sin r, or cos r - 1 (so that
+// the reconstruction keeps the small quantity), at the current NDIG.
+// Returns false (MB = UNKNOWN, KFLAG = -9) when the series needs more than
+// NDG2MX digits.
+//
+// Method: r is divided by B**K, the Taylor series is summed with J
+// concurrent sums in r**2 (each term needs one division by a machine
+// integer; only every J-th term a multiplication), terms formed at
+// shrinking precision, then K steps of the triple-angle formula
+// s -> s (3 - 4 s**2) or the double-angle formula y -> 2 y (y + 2).
+bool trig_series(FMNumber& MA, FMNumber& MB, bool cosine) {
+    static FMNumber SUMS[JMAX];
+    static FMNumber X, X2, X2J, T, U;
+    const int ne = FM.NDIG;
+    const int kwsave = FM.KWMODE;
+    FM.KWMODE = 0;
+
+    const SeriesPlan plan = plan_series(MA, cosine);
+    const int B = cosine ? 2 : 3;
+    const int P = ne + static_cast<int>(plan.K * std::log(static_cast<double>(B)) / FM.ALNMB);
+    if (P > NDG2MX) {
+        FM.KWMODE = kwsave;
+        FM.KFLAG = -9;
+        FMWMSG();
+        make_unknown(MB);
+        return false;
+    }
+
+    FM.NDIG = P;
+    FMEQU(MA, X, ne, P);
+    X[1] = std::fabs(X[1]);
+    // Divide by B**K in machine-integer steps.
+    int divisor = 1;
+    for (int k = 0; k < plan.K; ++k) {
+        if (divisor * static_cast<double>(B) >= FM.MBSMAX) {
+            FMDIVI(X, divisor, X);
+            divisor = 1;
+        }
+        divisor *= B;
+    }
+    if (divisor > 1) FMDIVI(X, divisor, X);
+
+    FMSQR(X, X2);
+    const int J = plan.J;
+    // Term k is stored without the factor (r**2)**(k mod J) that Horner's
+    // rule puts back; n is the first integer of the next divisor pair.
+    int n;
+    if (cosine) {
+        FMDIVI(X2, 2, T);
+        negate(T);
+        n = 3;
+    } else {
+        FMEQU(X, T, P, P);
+        n = 2;
+    }
+    FMEQU(T, SUMS[0], P, P);
+    for (int i = 1; i < J; ++i) {
+        divide_by_pair(T, n, T);
+        negate(T);
+        n += 2;
+        FMEQU(T, SUMS[i], P, P);
+    }
+    FMIPWR(X2, J, X2J);
+
+    // The terms fall off faster than geometrically; the cap only guards
+    // against a fault elsewhere turning this into an endless loop.
+    for (int i = 0; n < 1000000; i = (i + 1) % J) {
+        FMSTRM(SUMS[i], T, P);
+        if (i == 0) FMMPY(T, X2J, T);
+        divide_by_pair(T, n, T);
+        negate(T);
+        n += 2;
+        if (FMSADD(SUMS[i], T, P)) break;
+    }
+    FM.NDIG = P;
+    FMEQU(SUMS[J - 1], U, P, P);
+    for (int i = J - 2; i >= 0; --i) {
+        FMMPY(U, X2, U);
+        FMADD(U, SUMS[i], U);
+    }
+
+    if (cosine) {
+        // y = cos - 1 doubled K times: y -> 2 y (y + 2).
+        FMNumber two;
+        FMI2M(2, two);
+        for (int k = 0; k < plan.K; ++k) {
+            if (ne < 21) {
+                FMADD(U, two, T);
+                FMMPY(T, U, U);
+            } else {
+                FMSQR(U, T);
+                FMADD(U, U, U);
+                FMADD(T, U, U);
+            }
+            FMMPYI(U, 2, U);
+        }
+    } else {
+        // s -> s (3 - 4 s**2).
+        FMNumber three;
+        FMI2M(3, three);
+        for (int k = 0; k < plan.K; ++k) {
+            FMSQR(U, T);
+            FMMPYI(T, 4, T);
+            FMSUB(three, T, T);
+            FMMPY(U, T, U);
+        }
+    }
+    FM.NDIG = ne;
+    FMEQU(U, MB, P, ne);
+    FM.KWMODE = kwsave;
+    FM.KFLAG = 0;
+    return true;
+}
+
+// Degrees to radians in place at the current NDIG.
+void degrees_to_radians(FMNumber& MA) {
+    FMNumber pi;
+    trig_load_pi(pi);
+    FMMPY(MA, pi, MA);
+    FMDIVI(MA, 180, MA);
+}
+
+// Which of the four series-plus-root combinations a reduced argument needs:
+// the series runs on the function whose value is not close to 1, so that the
+// square root never has to recover a tiny value from 1 - c**2.
+struct SinCos {
+    FMNumber s, c;
+};
+
+// s and c of the reduced r (signs applied) with one series and one square root.
+void sin_cos_reduced(FMNumber& r, int jsin, int jcos, int jswap, SinCos& out) {
+    FMNumber& first = jswap ? out.s : out.c;   // FMCOSS(r) goes here
+    FMNumber& second = jswap ? out.c : out.s;  // FMSINS(r) goes here
+    if (r[0] >= 0) {
+        FMCOSS(r, first);
+        one_minus_square(first, second);
+        FMSQRT(second, second);
+    } else {
+        FMSINS(r, second);
+        one_minus_square(second, first);
+        FMSQRT(first, first);
+    }
+    if (jsin < 0) negate(out.s);
+    if (jcos < 0) negate(out.c);
+}
+
+// Reduces |X| (working precision) and converts degrees; false when the
+// reduction failed (R = UNKNOWN, KFLAG set).
+bool reduce(FMNumber& X, FMNumber& R, int& jsin, int& jcos, int& jswap) {
+    FMREDA(X, R, jsin, jcos, jswap);
+    if (is_unknown(R)) return false;
+    if (FM.KANGLE != 1) degrees_to_radians(R);
+    return true;
+}
+
+}  // namespace
+
+// pi at the current NDIG, rounded from the saved value, which is first
+// brought up to date (at min(NDIG + 2, NDG2MX) digits when stale) through
+// FMPI's refresh-only call.
+void trig_load_pi(FMNumber& MA) {
+    if (!FM_SAVED_PI.valid()) {
+        const int kacc = FM.KACCTR;
+        FM.KACCTR = 0;
+        const int level = std::min(FM.KLEVEL + 1, 50);
+        char saved[7];
+        std::memcpy(saved, FM.CNAMES[level], 7);
+        ++FM.KLEVEL;
+        FMNAME("NOEQ");
+        FMPI(FM_SAVED_PI.value);
+        std::memcpy(FM.CNAMES[level], saved, 7);
+        --FM.KLEVEL;
+        FM.KACCTR = kacc;
+        if (!FM_SAVED_PI.valid()) {
+            make_unknown(MA);
+            return;
+        }
+    }
+    FMEQU(FM_SAVED_PI.value, MA, FM_SAVED_PI.ndig, FM.NDIG);
+}
+
+// Leaves a routine with two results: the second gets the accuracy word and
+// the rounding the protocol's exit gives, the first goes through that exit,
+// and a trace of the first is followed by the second.
+void pair_exit(FMFrame& F, FMNumber& MR1, FMNumber& MB1, FMNumber& MR2, FMNumber& MB2) {
+    double acc = std::min(MR2[-1], F.ACCA);
+    const float bits = static_cast<float>(F.NDSAVE - 1) * FM.ALG2MB +
+                       std::log(static_cast<float>(std::fabs(MR2[1])) + 1.0f) / 0.69315f;
+    acc = std::min(acc, std::nearbyint(static_cast<double>(bits)));
+    const int kflag = FM.KFLAG;
+    const int kw = FM.KWMODE;
+    FM.KWMODE = 0;
+    FMEQU(MR2, MB2, FM.NDIG, F.NDSAVE);
+    FM.KWMODE = kw;
+    FM.KFLAG = kflag;
+    if (std::fabs(MB2[0]) < FM.MEXOVF && MB2[1] != 0) {
+        if (MB2[0] > F.MXSAVE + 1) {
+            FMSETSPECIAL(MB2, MB2[1] < 0 ? KSP_NEG_OVERFLOW : KSP_POS_OVERFLOW, 0);
+        } else if (MB2[0] < -F.MXSAVE) {
+            FMSETSPECIAL(MB2, MB2[1] < 0 ? KSP_NEG_UNDERFLOW : KSP_POS_UNDERFLOW, 0);
+        }
+    }
+    MB2[-1] = acc;
+    FMEXIT(F, MR1, MB1);
+    ++FM.KLEVEL;
+    if (FMTRACE_ON(1)) FMTRACE_NUMBER(MB2);
+    --FM.KLEVEL;
+}
+
+// FMREDA: a nonnegative angle x (radians, or degrees when KANGLE != 1) to
+// r in [0, pi/4] (or [0, 45]).  Radians: x - int(x / 2pi) 2pi with pi carried
+// to as many extra digits as x has integer digits; when the reduced value has
+// lost leading digits to cancellation the reduction is redone once with that
+// many more digits, so r is good to the entry precision.  Degrees: exact.
+void FMREDA(FMNumber& MA, FMNumber& MR, int& JSIN, int& JCOS, int& JSWAP) {
+    static FMNumber Y, PI, TWOPI, HALF, T;
+    const int ne = FM.NDIG;
+    const int sign = MA[1] < 0 ? -1 : 1;
+    JSIN = sign;
+    JCOS = 1;
+    JSWAP = 0;
+
+    if (MA[0] < 0 || MA[1] == 0) {
+        FMEQU(MA, MR, ne, ne);
+        MR[1] = std::fabs(MR[1]);
+        return;
+    }
+    int w = ne + std::max(static_cast<int>(MA[0]), 0);
+    if (w > NDG2MX) {
+        FM.KFLAG = -9;
+        FMWMSG();
+        make_unknown(MR);
+        return;
+    }
+
+    if (FM.KANGLE != 1) {
+        FM.NDIG = w;
+        FMEQU(MA, Y, ne, w);
+        Y[1] = std::fabs(Y[1]);
+        if (!(Y[0] == 0 && leading_value(Y) <= 44)) {
+            FMNumber full, half, right, eighth;
+            FMI2M(360, full);
+            FMI2M(180, half);
+            FMI2M(90, right);
+            FMI2M(45, eighth);
+            if (FMCOMP(Y, "GE", full)) {
+                // y - int(y / 360) 360 is exact; a quotient rounded up to the
+                // next integer leaves y negative, and one turn puts it back.
+                FMDIVI(Y, 360, T);
+                FMINT(T, T);
+                FMMPYI(T, 360, T);
+                FMSUB(Y, T, Y);
+                if (Y[1] < 0) FMADD(Y, full, Y);
+            }
+            if (FMCOMP(Y, "GE", half)) {
+                JSIN = -JSIN;
+                FMSUB(full, Y, Y);
+            }
+            if (FMCOMP(Y, "GE", right)) {
+                JCOS = -1;
+                FMSUB(half, Y, Y);
+            }
+            if (FMCOMP(Y, "GE", eighth)) {
+                JSWAP = 1;
+                FMSUB(right, Y, Y);
+            }
+        }
+        FM.NDIG = ne;
+        FMEQU(Y, MR, w, ne);
+        return;
+    }
+
+    for (int pass = 1; pass <= 2; ++pass) {
+        FM.NDIG = w;
+        trig_load_pi(PI);
+        FMEQU(MA, Y, ne, w);
+        Y[1] = std::fabs(Y[1]);
+        JSIN = sign;
+        JCOS = 1;
+        JSWAP = 0;
+        if (Y[0] == 0 && leading_value(Y) <= 0.75) break;
+
+        FMMPYI(PI, 2, TWOPI);
+        if (FMCOMP(Y, "GE", TWOPI)) {
+            FMDIV(Y, TWOPI, T);
+            FMINT(T, T);
+            FMMPY(T, TWOPI, T);
+            FMSUB(Y, T, Y);
+            // A quotient rounded up to the next integer leaves y negative.
+            if (Y[1] < 0) FMADD(Y, TWOPI, Y);
+        }
+        if (FMCOMP(Y, "GE", PI)) {
+            JSIN = -JSIN;
+            FMSUB(TWOPI, Y, Y);
+        }
+        FMDIVI(PI, 2, HALF);
+        if (FMCOMP(Y, "GE", HALF)) {
+            JCOS = -1;
+            FMSUB(PI, Y, Y);
+        }
+        FMDIVI(PI, 4, T);
+        if (FMCOMP(Y, "GE", T)) {
+            JSWAP = 1;
+            FMSUB(HALF, Y, Y);
+        }
+
+        // Leading digits lost to cancellation near a multiple of pi/2: redo
+        // the reduction with that many more digits.
+        if (pass == 1 && (Y[1] == 0 || Y[0] < 0)) {
+            const int more = Y[1] == 0 ? std::min(2 * w, NDG2MX) : w - static_cast<int>(Y[0]);
+            if (more > NDG2MX) {
+                FM.NDIG = ne;
+                FM.KFLAG = -9;
+                FMWMSG();
+                make_unknown(MR);
+                return;
+            }
+            if (more > w) {
+                w = more;
+                continue;
+            }
+        }
+        break;
+    }
+    FM.NDIG = ne;
+    FMEQU(Y, MR, w, ne);
+    FM.KFLAG = 0;
+}
+
+// FMSINS: sin r for a reduced r (|r| about pi/4 or less) at the current NDIG,
+// by the series with concurrent sums and triple-angle reconstruction; good to
+// a few units in the last digit.
+void FMSINS(FMNumber& MA, FMNumber& MB) {
+    if (MA[1] == 0) {
+        FMI2M(0, MB);
+        return;
+    }
+    const bool negative = MA[1] < 0;
+    if (trig_series(MA, MB, false) && negative) negate(MB);
+}
+
+// FMCOSS: cos r for a reduced r at the current NDIG, by the series for
+// cos r - 1 with double-angle reconstruction, then 1 added; good to a few
+// units in the last digit.
+void FMCOSS(FMNumber& MA, FMNumber& MB) {
+    if (MA[1] == 0) {
+        FMI2M(1, MB);
+        return;
+    }
+    FMNumber one;
+    if (!trig_series(MA, MB, true)) return;
+    const int kw = FM.KWMODE;
+    FM.KWMODE = 0;
+    FMI2M(1, one);
+    FMADD(MB, one, MB);
+    FM.KWMODE = kw;
+    FM.KFLAG = 0;
+}
+
+// FMSIN: sin x for any finite x that can be reduced (x with fewer integer
+// digits than NDG2MX leaves room for).  Reduction by FMREDA, then the sine
+// series; from 51 digits on, for a reduced argument of 1/MBASE or more, the
+// cheaper cosine series and a square root.  Within one unit in the last
+// digit, correctly rounded in all but rare cases.
+void FMSIN(FMNumber& MA, FMNumber& MB) {
+    FMFrame F;
+    const bool careful = MA[1] == 0 || std::fabs(MA[0]) > FM.MEXFST;
+    if (!FMENTR(F, "FMSIN", careful, MA, MB)) return;
+    FMNumber X, R, C;
+    FMARGW(F, MA, X);
+    const bool negative = X[1] < 0;
+    X[1] = std::fabs(X[1]);
+    int jsin, jcos, jswap;
+    if (reduce(X, R, jsin, jcos, jswap)) {
+        if (jswap) {
+            FMCOSS(R, R);
+        } else if (FM.NDIG < 51 || R[0] < 0) {
+            FMSINS(R, R);
+        } else {
+            FMCOSS(R, C);
+            one_minus_square(C, C);
+            FMSQRT(C, R);
+        }
+        if (jsin < 0) negate(R);
+    }
+    if (negative) negate(R);
+    FMEXIT(F, R, MB);
+}
+
+// FMCOS: cos x, as FMSIN with the roles of the series exchanged.
+void FMCOS(FMNumber& MA, FMNumber& MB) {
+    FMFrame F;
+    const bool careful = MA[1] == 0 || std::fabs(MA[0]) > FM.MEXFST;
+    if (!FMENTR(F, "FMCOS", careful, MA, MB)) return;
+    FMNumber X, R, C;
+    FMARGW(F, MA, X);
+    X[1] = std::fabs(X[1]);
+    int jsin, jcos, jswap;
+    if (reduce(X, R, jsin, jcos, jswap)) {
+        if (!jswap) {
+            FMCOSS(R, R);
+        } else if (FM.NDIG < 51 || R[0] < 0) {
+            FMSINS(R, R);
+        } else {
+            FMCOSS(R, C);
+            one_minus_square(C, C);
+            FMSQRT(C, R);
+        }
+        if (jcos < 0) negate(R);
+    }
+    FMEXIT(F, R, MB);
+}
+
+// FMTAN: tan x = sin x / cos x from one series and one square root; UNKNOWN
+// (KFLAG -4) at an odd multiple of a right angle that the reduction finds
+// exactly (in degree mode, tan 90).  Within one unit in the last digit.
+void FMTAN(FMNumber& MA, FMNumber& MB) {
+    FMFrame F;
+    const bool careful = MA[1] == 0 || std::fabs(MA[0]) > FM.MEXFST;
+    if (!FMENTR(F, "FMTAN", careful, MA, MB)) return;
+    FMNumber X, R;
+    SinCos sc;
+    FMARGW(F, MA, X);
+    const bool negative = X[1] < 0;
+    X[1] = std::fabs(X[1]);
+    int jsin, jcos, jswap;
+    FMREDA(X, R, jsin, jcos, jswap);
+    if (R[1] == 0) {
+        if (jswap) {
+            FMEXITU(F, -4, MB);
+            return;
+        }
+    } else if (!is_unknown(R)) {
+        if (FM.KANGLE != 1) degrees_to_radians(R);
+        sin_cos_reduced(R, jsin, jcos, jswap, sc);
+        FMDIV(sc.s, sc.c, R);
+        if (negative) negate(R);
+    }
+    FMEXIT(F, R, MB);
+}
+
+// FMCSSN: MB = cos x and MC = sin x together, one reduction, one series and
+// one square root; the same values as FMCOS and FMSIN.
+void FMCSSN(FMNumber& MA, FMNumber& MB, FMNumber& MC) {
+    const bool careful = MA[1] == 0 || std::fabs(MA[0]) > FM.MEXFST;
+    // Too little room for the guard digits: each routine reports its own
+    // failure, as the caller would see from separate calls.
+    if (FM.KLEVEL == 0 && !careful && FM.NDIG + std::max(FM.NGRDB, 2) > NDG2MX) {
+        FMNumber X;
+        FMEQU(MA, X, FM.NDIG, FM.NDIG);
+        FMCOS(X, MB);
+        FMSIN(X, MC);
+        FM.KFLAG = -9;
+        return;
+    }
+    FMFrame F;
+    if (!FMENTR(F, "FMCSSN", careful, MA, MB)) {
+        FMEQU(MB, MC, FM.NDIG, FM.NDIG);
+        return;
+    }
+    // One guard digit more than the common rule.
+    if (FM.KLEVEL == 1 && FM.NGRDB > 2) ++FM.NDIG;
+
+    FMNumber X;
+    SinCos sc;
+    FMARGW(F, MA, X);
+    const bool negative = X[1] < 0;
+    X[1] = std::fabs(X[1]);
+    if (careful) {
+        FMCOS(X, sc.c);
+        FMSIN(X, sc.s);
+    } else {
+        int jsin, jcos, jswap;
+        if (reduce(X, X, jsin, jcos, jswap)) {
+            sin_cos_reduced(X, jsin, jcos, jswap, sc);
+        } else {
+            FMEQU(X, sc.s, FM.NDIG, FM.NDIG);
+            FMEQU(X, sc.c, FM.NDIG, FM.NDIG);
+        }
+    }
+    if (negative) negate(sc.s);
+    pair_exit(F, sc.c, MB, sc.s, MC);
+}
