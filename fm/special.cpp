@@ -260,8 +260,8 @@ void FMCHKA(const char* NAME, int NARGS, FMNumber& MA, FMNumber& MB, int& KSPCAS
     for (int i = 0; i < nargs; ++i)
         if ((*args[i])[0] == FM.MEXUNK) return;
 
-    // 2.
-    if (FM.MBASE != FM.MBSAVD) FMBCON();
+    // 2.  A base out of range is left to step 3: its constants are not computable.
+    if (FM.MBASE != FM.MBSAVD && FM.MBASE >= 2 && FM.MBASE <= FM.MBSMAX) FMBCON();
     FM.KFLAG = 0;
     FMNAME(NAME);
 
@@ -309,9 +309,14 @@ void FMCHKA(const char* NAME, int NARGS, FMNumber& MA, FMNumber& MB, int& KSPCAS
         FM.KFLAG = -4;
         const double value = X[bad - 1];
         warn_with([&] {
+            // Whole words as integers, others in the shortest form that reads back.
             char text[64];
-            auto r = std::to_chars(text, text + sizeof text - 1, value);
-            *r.ptr = '\0';
+            if (is_whole(value) && std::fabs(value) < 1e18) {
+                std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
+            } else {
+                auto r = std::to_chars(text, text + sizeof text - 1, value);
+                *r.ptr = '\0';
+            }
             char line[160];
             std::snprintf(line, sizeof line, " First invalid array element:  %s(%d) = %s", i == 0 ? "MA" : "MB",
                           bad, text);
