@@ -169,6 +169,7 @@ void FMLIMT(FMNumber& MA) {
     MA[-1] = std::round(static_cast<float>(FM.NDIG) * FM.ALG2MB);
     MA[0] = exponent;
     MA[1] = sign;
-    for (int k = 2; k <= FM.NDIG; ++k) MA[k] = 0;
+    const int nd = FM.NDIG > NDG2MX ? NDG2MX : FM.NDIG;
+    for (int k = 2; k <= nd; ++k) MA[k] = 0;
     FM.KFLAG = kflag;
 }

@@ -156,7 +156,8 @@ int first_invalid_word(const FMNumber& MA) {
     if (!is_whole(MA[0])) return 1;
     if (!is_whole(MA[1]) || !(std::fabs(MA[1]) < FM.MBASE)) return 2;
     if (FM.KCHECK != 0) {
-        for (int k = 2; k <= FM.NDIG; ++k)
+        const int nd = FM.NDIG > NDG2MX ? NDG2MX : FM.NDIG;
+        for (int k = 2; k <= nd; ++k)
             if (!is_whole(MA[k]) || !(MA[k] >= 0) || !(MA[k] < FM.MBASE)) return k + 1;
     }
     return 0;
@@ -211,7 +212,8 @@ int FMKLAS(FMNumber& MA) {
         klass = KLS_NEG_LARGE;
         if (e == 1 && std::fabs(d1) == 1) {
             bool one = true;
-            for (int k = 2; k <= FM.NDIG && one; ++k) one = MA[k] == 0;
+            const int nd = FM.NDIG > NDG2MX ? NDG2MX : FM.NDIG;
+            for (int k = 2; k <= nd && one; ++k) one = MA[k] == 0;
             if (one) klass = KLS_MINUS_ONE;
         }
     } else if (e >= n - K) {
