@@ -10,7 +10,11 @@
 #include <system_error>
 
 char PROGRAM_TEXT[32768];
-std::string FILE_NAME;
+// Never destroyed: the name lives as long as the program.  (A global string
+// with a destructor would also make this object define the string's
+// destructor, and pull the whole calculator into any program that links the
+// library.)
+std::string& FILE_NAME = *new std::string;
 
 namespace {
 

@@ -11,7 +11,7 @@
 extern char PROGRAM_TEXT[32768];
 
 // The current program file; empty ("blank") until the file dialog sets it.
-extern std::string FILE_NAME;
+extern std::string& FILE_NAME;
 
 // The start-up: the frame shown minimised, the arithmetic set up for 112
 // digits (real, then complex), the frame set to close without a question,

@@ -14,7 +14,7 @@ namespace platform {
 namespace {
 
 Backend* g_backend = nullptr;
-std::string g_argv0;
+std::string& g_argv0 = *new std::string;  // never destroyed, as the program path lives on
 
 // Until a backend is installed, unit 6 still reaches standard error.
 ScriptedBackend& fallback_backend() {
