@@ -136,6 +136,46 @@ std::string exact_1pe(const FMNumber& x, int w, int d) {
     return std::string(static_cast<size_t>(w) - text.size(), ' ') + text;
 }
 
+// True when got is the value M x 10**k rounded to NDIG words, to nearest
+// with ties to an even last word: checked exactly with integers.
+bool rounds_exactly(const std::string& text, const FMNumber& got) {
+    // The texts made here: [-]digits.digitsE[-]exponent.
+    const bool negative = text[0] == '-';
+    const size_t point = text.find('.'), letter = text.find('E');
+    std::string digits = text.substr(negative ? 1 : 0, point - (negative ? 1 : 0)) +
+                         text.substr(point + 1, letter - point - 1);
+    const long k = std::stol(text.substr(letter + 1)) - static_cast<long>(letter - point - 1);
+    mpz_t m, n, a, b, u, t;
+    mpz_inits(m, n, a, b, u, t, nullptr);
+    mpz_set_str(m, digits.c_str(), 10);
+    bool ok;
+    if (mpz_sgn(m) == 0) {
+        ok = got[1] == 0 && got[0] == 0;
+    } else if (oracle::is_special(got) || got[1] == 0 || (got[1] < 0) != negative) {
+        ok = false;
+    } else {
+        long e = 0;
+        oracle::fm_to_mpz(got, FM.NDIG, n, e);
+        mpz_abs(n, n);
+        const long s = k < 7 * e ? k : 7 * e;
+        mpz_ui_pow_ui(t, 10, static_cast<unsigned long>(k - s));
+        mpz_mul(a, m, t);  // |value| / 10**s
+        mpz_ui_pow_ui(t, 10, static_cast<unsigned long>(7 * e - s));
+        mpz_mul(b, n, t);  // |got| / 10**s
+        mpz_set(u, t);     // one unit in the last word / 10**s
+        bool power = std::fabs(got[1]) == 1;
+        for (int j = 2; j <= FM.NDIG && power; ++j) power = got[j] == 0;
+        if (power && mpz_cmp(a, b) < 0) mpz_tdiv_q_ui(u, u, 10000000);  // spacing below a power of MBASE
+        mpz_sub(t, a, b);
+        mpz_abs(t, t);
+        mpz_mul_2exp(t, t, 1);
+        const int c = mpz_cmp(t, u);
+        ok = c < 0 || (c == 0 && std::fmod(got[FM.NDIG], 2.0) == 0);
+    }
+    mpz_clears(m, n, a, b, u, t, nullptr);
+    return ok;
+}
+
 const char* const PI_TEXT =
     "3.14159265358979323846264338327950288419716939937510582097494459230781640628620899862803482534211706798"
     "214808651328230664709384460955058223172535940812848111745028410270193852110555964462294895493038196";
@@ -241,11 +281,9 @@ TEST_F(TextIO, LongRandomTextsAreCorrectlyRounded) {
         for (int k = 0; k < frac_digits; ++k) text += static_cast<char>('0' + gen() % 10);
         if (int_digits + frac_digits == 0) text += '7';
         text += "E" + std::to_string(static_cast<int>(gen() % 2001) - 1000);
-        SCOPED_TRACE(text);
-        FMNumber want{};
-        reference(text, want);
         FMNumber got = read(text);
-        ASSERT_TRUE(same_number(got, want));
+        ASSERT_EQ(FM.KFLAG, 0);
+        ASSERT_TRUE(rounds_exactly(text, got)) << text << "\n" << oracle::words(got, FM.NDIG);
     }
 }
 
