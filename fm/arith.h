@@ -63,3 +63,96 @@ void FMRNDW(FMAccumulator& MW, int NDIG, int NGUARD, int KSHIFT);
 // Move the accumulator MW into MB at precision NDIG (sign and accuracy word are
 // left to the caller); applies FMLIMT when the exponent is out of range.
 void FMMVWK(FMAccumulator& MW, FMNumber& MB);
+
+// Pieces shared by the core's own files (add, mpy, div, round, compare).
+namespace fm_core {
+
+// NDIG and MBASE within what the arrays and the digit arithmetic can take.
+// A call with anything else goes to the careful path, where FMCHKA repairs it
+// at call level 1; deeper down the result is UNKNOWN.
+inline bool settings_usable() {
+    return FM.NDIG >= 2 && FM.NDIG <= NDG2MX && FM.MBASE >= 2 && FM.MBASE <= FM.MBSMAX;
+}
+
+// The base-dependent constants follow MBASE (only for a usable MBASE).
+inline void follow_base() {
+    if (FM.MBASE != FM.MBSAVD && FM.MBASE >= 2 && FM.MBASE <= FM.MBSMAX) FMBCON();
+}
+
+// The exponent of MA allows the fast path (false for NaN as well).
+inline bool fast_exponent(const FMNumber& MA) { return MA[0] >= -FM.MEXFST && MA[0] <= FM.MEXFST; }
+
+// An exponent word that is a number of sensible size (false for NaN): what the
+// careful path insists on before it converts exponent differences to int.
+inline bool exponent_sane(const FMNumber& MA) { return MA[0] >= -4.0e8 && MA[0] <= 4.0e8; }
+
+// The delayed-normalization bounds of the current MBASE: LMULT (sum of
+// multiplier digits between normalizations), KROWS, LDIV (sum of quotient
+// digits between normalizations).
+struct DelayBounds {
+    double base = 0;
+    double LMULT = 0;
+    double KROWS = 0;
+    double LDIV = 0;
+};
+const DelayBounds& delay_bounds();
+
+// The accuracy word of a freshly made value: NINT(NDIG * log2 MBASE).
+double fresh_accuracy();
+
+// Guard digits by operation and call level.
+int guard_add(int level);
+int guard_mpy(int level, double d1a, double d1b);
+int guard_div(int level);
+
+// Accuracy words of results: sums (with the KACCTR rule) and products.
+double accuracy_sum(double accA, double eA, double accB, double eB, const FMNumber& MC);
+double accuracy_product(double accA, double accB, const FMNumber& MC);
+
+// The rounding decision every operation makes after filling the accumulator:
+// the quick cases on the spot, the rest through FMRNDW.
+void round_accumulator(FMAccumulator& MW, int NGUARD);
+
+// Floor of x / MBASE and the remainder, exact for |x| <= DPIMAX.
+inline double nearest_whole(double y) {
+    constexpr double magic = 6755399441055744.0;  // 1.5 * 2**52
+    return (y + magic) - magic;
+}
+
+// q = floor(x / base) and r = x - q * base in [0, base), exact for whole x
+// with |x| <= DPIMAX and base a power of ten (inv = 1 / base).
+inline double floor_divide(double x, double base, double inv, double& r) {
+    double q = nearest_whole(x * inv);
+    r = x - q * base;
+    if (r < 0) {
+        q -= 1;
+        r += base;
+    } else if (r >= base) {
+        q += 1;
+        r -= base;
+    }
+    return q;
+}
+// Normalizes words hi down to lo into [0, MBASE), carrying into word lo - 1.
+void carry_down(double* w, int lo, int hi);
+
+// Frame of the routines with more than two FMNumber arguments or results.
+void trace_entry(const char* name, FMNumber* const* args, int count);
+void trace_exit(const char* name, FMNumber* const* results, int count);
+
+// The argument check under a routine's own name, for its careful path: writes
+// the warnings for bad settings and bad arguments (turning those into
+// UNKNOWN).  False when the settings are unusable; `reported` becomes true
+// when a warning was written.
+bool validate(const char* name, FMNumber& MA, FMNumber& MB, int nargs, bool& reported);
+
+// Writes UNKNOWN into MC (words -1..NDIG, NDIG clamped to the array).
+void store_unknown(FMNumber& MC, double acc);
+// Whether a special code from FMCHKA comes with a warning: not for an UNKNOWN
+// argument, and not for an overflow or underflow result when an argument was
+// already an overflow or underflow value.
+bool special_message_due(FMNumber& MA, FMNumber& MB, int nargs, int KSPCAS);
+// Reports the current negative KFLAG under NAME (at call level 1 only).
+void report(const char* name);
+
+}  // namespace fm_core

@@ -1,0 +1,257 @@
+// Addition and subtraction: FMADD and FMSUB over the shared core FMADDC, the
+// magnitude sum FMADDS and difference FMADDD, and FMADDI.
+#include <algorithm>
+#include <cmath>
+
+#include "fm/arith.h"
+#include "fm/machine.h"
+#include "fm/messages.h"
+#include "fm/special.h"
+
+using namespace fm_core;
+
+namespace {
+
+// |MA| >= |MB| for normalized finite numbers.
+bool magnitude_not_less(const FMNumber& MA, const FMNumber& MB) {
+    if (MA[0] != MB[0]) return MA[0] > MB[0];
+    const double a1 = std::fabs(MA[1]), b1 = std::fabs(MB[1]);
+    if (a1 != b1) return a1 > b1;
+    for (int k = 2; k <= FM.NDIG; ++k)
+        if (MA[k] != MB[k]) return MA[k] > MB[k];
+    return true;
+}
+
+// After an operand too small to matter: KFLAG = 1 when the rounded sum still
+// equals MA digit for digit (the series loops stop on it).
+void flag_if_unchanged(const FMNumber& MA) {
+    const int n = FM.NDIG;
+    const int off = MWRK[2] != 0 ? 1 : 2;
+    const double e = MWRK[2] != 0 ? MWRK[1] : MWRK[1] - 1;
+    if (e != MA[0] || MWRK[off + 1] != std::fabs(MA[1])) return;
+    for (int k = 2; k <= n; ++k)
+        if (MWRK[off + k] != MA[k]) return;
+    FM.KFLAG = 1;
+}
+
+// Both magnitudes copied in as they are, for a sum or difference that takes
+// MA alone: the accumulator then holds MA exactly with zero guard digits.
+void load_alone(const FMNumber& MA, int NGUARD, int spare) {
+    const int n = FM.NDIG;
+    const int off = spare ? 2 : 1;
+    MWRK[1] = spare ? MA[0] + 1 : MA[0];
+    MWRK[2] = 0;
+    MWRK[off + 1] = std::fabs(MA[1]);
+    for (int k = 2; k <= n; ++k) MWRK[off + k] = MA[k];
+    for (int k = off + n + 1; k <= n + NGUARD + 4; ++k) MWRK[k] = 0;
+}
+
+}  // namespace
+
+// FMADDS: |MA| + |MB| into MWRK.  Domain: |MA| >= |MB|, both nonzero finite.
+// Method: align, add word by word with NGUARD guard digits (MB's digits past
+// them are dropped), carry from the back into the spare word, then the
+// rounding decision.  Error: at most one unit in the last place; the result is
+// correctly rounded except near a half decided by the dropped digits.
+void FMADDS(FMNumber& MA, FMNumber& MB, int NGUARD) {
+    const int n = FM.NDIG;
+    const double base = FM.MBASE;
+    const double gap = MA[0] - MB[0];
+    if (gap >= n + 1) {
+        load_alone(MA, NGUARD, 1);
+        FM.KFLAG = 1;
+        return;
+    }
+    const int k = static_cast<int>(gap);
+    const int top = n + 2 + NGUARD;  // last accumulator word: spare + n + guard
+    double* w = MWRK.w;
+    w[1] = MA[0] + 1;
+    w[2] = 0;
+    w[3] = std::fabs(MA[1]);
+    for (int j = 2; j <= n; ++j) w[2 + j] = MA[j];
+    for (int j = n + 3; j <= top + 1; ++j) w[j] = 0;
+    // MB's digit j lands on word 2 + k + j.
+    const int jmax = std::min(n, top - 2 - k);
+    w[3 + k] += std::fabs(MB[1]);
+    for (int j = 2; j <= jmax; ++j) w[2 + k + j] += MB[j];
+    // Carries: the overlap words may pass MBASE by less than MBASE; in front of
+    // the overlap a carry runs only while the words are MBASE - 1.
+    const int end = std::min(top, 2 + k + jmax);
+    for (int i = end; i > 3 + k; --i) {
+        if (w[i] >= base) {
+            w[i] -= base;
+            w[i - 1] += 1;
+        }
+    }
+    for (int i = 3 + k; i >= 3 && w[i] >= base; --i) {
+        w[i] -= base;
+        w[i - 1] += 1;
+    }
+    round_accumulator(MWRK, NGUARD);
+    if (k >= n) flag_if_unchanged(MA);
+}
+
+// FMADDD: |MA| - |MB| into MWRK.  Domain: |MA| >= |MB|, both nonzero finite.
+// Method: align, subtract word by word with at least two guard digits (MB's
+// digits past them are dropped), borrow from the back, shift out leading
+// zeros, then the rounding decision.  Error as for FMADDS; exact when the
+// exponents differ by at most the guard count.
+void FMADDD(FMNumber& MA, FMNumber& MB, int NGUARD) {
+    const int n = FM.NDIG;
+    const double base = FM.MBASE;
+    const double gap = MA[0] - MB[0];
+    if (gap >= n + 2) {
+        load_alone(MA, NGUARD, 0);
+        FM.KFLAG = 1;
+        return;
+    }
+    const int k = static_cast<int>(gap);
+    const int top = 1 + n + std::max(NGUARD, 2);  // words 2..top hold digits
+    double* w = MWRK.w;
+    w[1] = MA[0];
+    w[2] = std::fabs(MA[1]);
+    for (int j = 2; j <= n; ++j) w[1 + j] = MA[j];
+    for (int j = n + 2; j <= top + 1; ++j) w[j] = 0;
+    const int jmax = std::min(n, top - 1 - k);
+    w[2 + k] -= std::fabs(MB[1]);
+    for (int j = 2; j <= jmax; ++j) w[1 + k + j] -= MB[j];
+    const int end = std::min(top, 1 + k + jmax);
+    for (int i = end; i > 2; --i) {
+        if (w[i] < 0) {
+            w[i] += base;
+            w[i - 1] -= 1;
+        }
+    }
+    int first = 2;
+    while (first <= top && w[first] == 0) ++first;
+    if (first > top) {  // exact cancellation
+        w[1] = 0;
+        for (int j = 2; j <= top + 1; ++j) w[j] = 0;
+        return;
+    }
+    if (first > 2) {
+        const int shift = first - 2;
+        for (int j = 2; j + shift <= top; ++j) w[j] = w[j + shift];
+        for (int j = top - shift + 1; j <= top; ++j) w[j] = 0;
+        w[1] -= shift;
+    }
+    round_accumulator(MWRK, NGUARD);
+    if (k >= n) flag_if_unchanged(MA);
+}
+
+// FMADDC: MC = MA + MB, or MA - MB while KSUBFL = 1.  Domain: any FMNumbers.
+// Method: zero operands and special values first (FMCHKA/FMSPRS on the careful
+// path), then the sum or difference of magnitudes with the sign of the larger.
+// Error: within one unit in the last place (see FMADDS, FMADDD).
+void FMADDC(FMNumber& MA, FMNumber& MB, FMNumber& MC) {
+    follow_base();
+    const bool sub = FM.KSUBFL == 1;
+    const char* name = sub ? "FMSUB" : "FMADD";
+    const double accA = MA[-1], accB = MB[-1];
+    if (FM.KCHECK == 1 || !fast_exponent(MA) || !fast_exponent(MB) || !settings_usable()) {
+        int kspcas = 0;
+        FMCHKA(name, 2, MA, MB, kspcas);
+        if (kspcas != 0) {
+            ++FM.KLEVEL;
+            FMSPRS(MA, MB, MC, kspcas);
+            --FM.KLEVEL;
+            return;
+        }
+        if (!settings_usable() || !exponent_sane(MA) || !exponent_sane(MB)) {
+            FM.KFLAG = FM.NDIG < 2 || FM.NDIG > NDG2MX ? -1 : (settings_usable() ? -3 : -2);
+            store_unknown(MC, std::min(accA, accB));
+            report(name);
+            return;
+        }
+    }
+    const int n = FM.NDIG;
+    if (MA[1] == 0) {
+        for (int k = 0; k <= n; ++k) MC[k] = MB[k];
+        MC[-1] = std::min(accA, accB);
+        FM.KFLAG = 1;
+        if (sub) {
+            if (MC[0] != FM.MEXUNK && MC[1] != 0) MC[1] = -MC[1];
+            FM.KFLAG = 0;
+        }
+        return;
+    }
+    if (MB[1] == 0) {
+        for (int k = 0; k <= n; ++k) MC[k] = MA[k];
+        MC[-1] = std::min(accA, accB);
+        FM.KFLAG = 1;
+        return;
+    }
+    FM.KFLAG = 0;
+    const double eA = MA[0], eB = MB[0];
+    const double signA = MA[1] < 0 ? -1 : 1;
+    const double signB = (MB[1] < 0 ? -1 : 1) * (sub ? -1 : 1);
+    const bool a_larger = magnitude_not_less(MA, MB);
+    const int g = guard_add(FM.KLEVEL);
+    if (signA == signB) {
+        if (a_larger) FMADDS(MA, MB, g);
+        else FMADDS(MB, MA, g);
+    } else {
+        if (a_larger) FMADDD(MA, MB, g);
+        else FMADDD(MB, MA, g);
+    }
+    FMMVWK(MWRK, MC);
+    if ((a_larger ? signA : signB) < 0 && MC[1] != 0) MC[1] = -MC[1];
+    if (FM.KFLAG < 0) report(name);
+    MC[-1] = accuracy_sum(accA, eA, accB, eB, MC);
+}
+
+// FMADD: MC = MA + MB.  Domain: any FMNumbers; KFLAG = 1 when one operand was
+// zero or too small to change the other.  Accuracy as FMADDC.
+void FMADD(FMNumber& MA, FMNumber& MB, FMNumber& MC) {
+    FMENTER("FMADD", MA, MB);
+    FM.KSUBFL = 0;
+    FMADDC(MA, MB, MC);
+    FMLEAVE(MC);
+}
+
+// FMSUB: MC = MA - MB.  Domain and accuracy as FMADD.
+void FMSUB(FMNumber& MA, FMNumber& MB, FMNumber& MC) {
+    FMENTER("FMSUB", MA, MB);
+    FM.KSUBFL = 1;
+    FMADDC(MA, MB, MC);
+    FM.KSUBFL = 0;
+    FMLEAVE(MC);
+}
+
+// FMADDI: MA = MA + IVAL.  Domain: any MA and int.  Method: when MA has a
+// units digit and adding IVAL to it needs no carry or borrow, in place
+// (exact); otherwise IVAL is converted and added by the addition core.
+// Accuracy as FMADD.
+void FMADDI(FMNumber& MA, int IVAL) {
+    FMENTER("FMADDI", MA, IVAL);
+    follow_base();
+    const double base = FM.MBASE;
+    const double e = MA[0];
+    const double iv = static_cast<double>(IVAL);
+    if (FM.KCHECK != 1 && settings_usable() && MA[1] != 0 && e >= 1 && e <= FM.NDIG &&
+        std::fabs(iv) < base) {
+        const int units = static_cast<int>(e);
+        // The units digit of the magnitude moves by +IVAL or -IVAL.
+        const double step = MA[1] > 0 ? iv : -iv;
+        const double d = (units == 1 ? std::fabs(MA[1]) : MA[units]) + step;
+        const double lowest = units == 1 ? 1 : 0;
+        if (d >= lowest && d < base && d == std::trunc(d)) {
+            if (units == 1) MA[1] = MA[1] > 0 ? d : -d;
+            else MA[units] = d;
+            FM.KFLAG = 0;
+            FMLEAVE(MA);
+            return;
+        }
+    }
+    // An UNKNOWN, overflow or underflow MA has already been reported.
+    const bool was_special = std::fabs(MA[0]) >= FM.MEXOVF;
+    static FMNumber mivl;
+    FMI2MC(IVAL, mivl);
+    ++FM.KLEVEL;
+    FM.KSUBFL = 0;
+    FMADDC(MA, mivl, MA);
+    --FM.KLEVEL;
+    if (FM.KFLAG == 1) FM.KFLAG = 0;
+    if (!was_special) report("FMADDI");
+    FMLEAVE(MA);
+}

@@ -1,0 +1,439 @@
+// Multiplication: FMMPY over the product kernel FMMPYC, squaring FMSQR, the
+// shared-multiplier products FMMPYD and FMMPYE, and FMMPYI.
+#include <algorithm>
+#include <cmath>
+
+#include "fm/arith.h"
+#include "fm/machine.h"
+#include "fm/messages.h"
+#include "fm/special.h"
+
+using namespace fm_core;
+
+namespace fm_core {
+
+// LMULT, KROWS and LDIV for the current MBASE, remade when MBASE changes.
+const DelayBounds& delay_bounds() {
+    static DelayBounds b;
+    if (b.base != FM.MBASE) {
+        const double m1 = FM.MBASE - 1;
+        b.base = FM.MBASE;
+        b.LMULT = std::min(std::trunc(FM.DPIMAX / m1 - m1), FM.INTLIM - FM.MBASE);
+        b.KROWS = std::trunc(FM.DPIMAX / (m1 * m1));
+        b.LDIV = std::min(std::trunc(FM.DPIMAX / m1), FM.INTLIM - FM.MBASE);
+    }
+    return b;
+}
+
+void carry_down(double* w, int lo, int hi) {
+    const double base = FM.MBASE;
+    const double inv = 1.0 / base;
+    for (int k = hi; k >= lo; --k) {
+        double r;
+        const double q = floor_divide(w[k], base, inv, r);
+        w[k] = r;
+        w[k - 1] += q;
+    }
+}
+
+void trace_entry(const char* name, FMNumber* const* args, int count) {
+    ++FM.KLEVEL;
+    if (FM.KTRACE == 0) return;
+    FMNAME(name);
+    if (!FMTRACE_ON(2)) return;
+    FMTRACE_HEAD(2);
+    for (int k = 0; k < count; ++k) FMTRACE_NUMBER(*args[k]);
+}
+
+void trace_exit(const char* name, FMNumber* const* results, int count) {
+    if (FM.KTRACE != 0) {
+        FMNAME(name);
+        if (FMTRACE_ON(1)) {
+            FMTRACE_HEAD(1);
+            for (int k = 0; k < count; ++k) FMTRACE_NUMBER(*results[k]);
+        }
+    }
+    --FM.KLEVEL;
+}
+
+bool validate(const char* name, FMNumber& MA, FMNumber& MB, int nargs, bool& reported) {
+    const bool had_unknown = MA[0] == FM.MEXUNK || (nargs > 1 && MB[0] == FM.MEXUNK);
+    int kspcas = 0;
+    FMCHKA(name, nargs, MA, MB, kspcas);
+    if (kspcas != 0 && !had_unknown) reported = true;
+    return FM.KFLAG != -1 && FM.KFLAG != -2;
+}
+
+}  // namespace fm_core
+
+namespace {
+
+// One product being formed: the multiplicand's digits, its accumulator and
+// the last accumulator word of the truncated product.
+struct ProductRow {
+    const FMNumber* x;
+    double* w;
+    int last;
+};
+
+int last_nonzero(const FMNumber& x) {
+    int k = FM.NDIG;
+    while (k > 1 && x[k] == 0) --k;
+    return k;
+}
+
+// Adds the rows |Y digit i| x |X| into every target's columns i + j + 1 up to
+// its last word, delaying the normalization while LMULT allows.
+void multiply_rows(const FMNumber& Y, ProductRow* t, int count) {
+    const DelayBounds& bounds = delay_bounds();
+    const bool every_row = bounds.KROWS <= 1;
+    int nx[3];
+    for (int c = 0; c < count; ++c) {
+        for (int k = 2; k <= t[c].last; ++k) t[c].w[k] = 0;
+        nx[c] = last_nonzero(*t[c].x);
+    }
+    const int ny = last_nonzero(Y);
+    double sum = 0;
+    for (int i = 1; i <= ny; ++i) {
+        const double wi = i == 1 ? std::fabs(Y[1]) : Y[i];
+        if (wi == 0) continue;
+        if (!every_row && sum + wi > bounds.LMULT) {
+            for (int c = 0; c < count; ++c) carry_down(t[c].w, 3, t[c].last);
+            sum = 0;
+        }
+        for (int c = 0; c < count; ++c) {
+            const int jmax = std::min(nx[c], t[c].last - 1 - i);
+            if (jmax < 1) continue;
+            double* dst = t[c].w + i + 1;  // dst[j] is column word i + j + 1
+            const double* xd = t[c].x->w + 1;
+            dst[1] += wi * std::fabs(xd[1]);
+            for (int j = 2; j <= jmax; ++j) dst[j] += wi * xd[j];
+            if (every_row) carry_down(t[c].w, 3, t[c].last);
+        }
+        sum += wi;
+    }
+    for (int c = 0; c < count; ++c) carry_down(t[c].w, 3, t[c].last);
+}
+
+// The square of |MA| into MW: each cross product once, doubled.  Gives the
+// same truncated columns as FMMPYC(MA, MA).
+void square_columns(const FMNumber& MA, int last, FMAccumulator& MW) {
+    const DelayBounds& bounds = delay_bounds();
+    double* w = MW.w;
+    for (int k = 2; k <= last; ++k) w[k] = 0;
+    const int nx = last_nonzero(MA);
+    const double* xd = MA.w + 1;
+    double sum = 0;
+    for (int i = 1; i <= nx && 2 * i + 1 <= last; ++i) {
+        const double xi = i == 1 ? std::fabs(xd[1]) : xd[i];
+        if (xi == 0) continue;
+        const double twice = 2 * xi;
+        if (sum + twice > bounds.LMULT) {
+            carry_down(w, 3, last);
+            sum = 0;
+        }
+        w[2 * i + 1] += xi * xi;
+        const int jmax = std::min(nx, last - 1 - i);
+        double* dst = w + i + 1;
+        for (int j = i + 1; j <= jmax; ++j) dst[j] += twice * xd[j];
+        sum += twice;
+    }
+    carry_down(w, 3, last);
+}
+
+void store_zero(FMNumber& MC, double acc) {
+    const int n = FM.NDIG;
+    MC[-1] = acc;
+    for (int k = 0; k <= n; ++k) MC[k] = 0;
+}
+
+// MC = MA x MB.  The guard digits follow the current call level.  When quiet,
+// FMCHKA runs one level deeper (writing nothing) and a negative KFLAG is not
+// reported; the result tells whether a warning would have been due.
+bool multiply(FMNumber& MA, FMNumber& MB, FMNumber& MC, const char* name, bool quiet) {
+    follow_base();
+    const double accA = MA[-1], accB = MB[-1];
+    if (FM.KCHECK == 1 || !fast_exponent(MA) || !fast_exponent(MB) || !settings_usable()) {
+        int kspcas = 0;
+        if (quiet) ++FM.KLEVEL;
+        FMCHKA("FMMPY", 2, MA, MB, kspcas);
+        if (quiet) --FM.KLEVEL;
+        if (kspcas != 0) {
+            const bool due = quiet && special_message_due(MA, MB, 2, kspcas);
+            ++FM.KLEVEL;
+            FMSPRS(MA, MB, MC, kspcas);
+            --FM.KLEVEL;
+            return due;
+        }
+        if (!settings_usable() || !exponent_sane(MA) || !exponent_sane(MB)) {
+            FM.KFLAG = FM.NDIG < 2 || FM.NDIG > NDG2MX ? -1 : (settings_usable() ? -3 : -2);
+            store_unknown(MC, std::min(accA, accB));
+            if (!quiet) report(name);
+            return quiet;
+        }
+    }
+    if (MA[1] == 0 || MB[1] == 0) {
+        store_zero(MC, std::min(accA, accB));
+        FM.KFLAG = 0;
+        return false;
+    }
+    FM.KFLAG = 0;
+    const bool negative = (MA[1] < 0) != (MB[1] < 0);
+    const int g = guard_mpy(FM.KLEVEL, MA[1], MB[1]);
+    FMMPYC(MA, MB, g, MWRK);
+    round_accumulator(MWRK, g);
+    FMMVWK(MWRK, MC);
+    if (negative) MC[1] = -MC[1];
+    MC[-1] = accuracy_product(accA, accB, MC);
+    if (FM.KFLAG < 0) {
+        if (!quiet) report(name);
+        return true;
+    }
+    return false;
+}
+
+// Reports after a product made quietly: once, under the caller's name, unless
+// the argument check already wrote a warning.
+void finish_quiet(const char* name, int kflag, bool due, bool reported) {
+    FM.KFLAG = kflag;
+    if (kflag < 0 && due && !reported) report(name);
+}
+
+}  // namespace
+
+// FMMPYC: |MA| x |MB| into MW with NDIG + NGUARD + 1 columns after the spare
+// word.  Domain: nonzero finite digits.  Method: schoolbook rows of multiplier
+// digits, normalized only when the running sum of multiplier digits would pass
+// LMULT (every row when KROWS <= 1); the columns past the last are never
+// formed, so the result is short by less than NDIG units of the last column.
+void FMMPYC(FMNumber& MA, FMNumber& MB, int NGUARD, FMAccumulator& MW) {
+    const int last = std::min(FM.NDIG + NGUARD + 3, LMWA);
+    MW[1] = MA[0] + MB[0];
+    const FMNumber* multiplier = &MB;
+    const FMNumber* multiplicand = &MA;
+    if (FM.NDIG >= 6 * FM.MBASE) {
+        // Small radix: the operand with more zero digits makes fewer rows.
+        int za = 0, zb = 0;
+        for (int k = 2; k <= FM.NDIG; ++k) {
+            za += MA[k] == 0;
+            zb += MB[k] == 0;
+        }
+        if (za > zb) std::swap(multiplier, multiplicand);
+    }
+    ProductRow row{multiplicand, MW.w, last};
+    multiply_rows(*multiplier, &row, 1);
+}
+
+// FMMPY: MC = MA x MB.  Domain: any FMNumbers (special values by the
+// multiplication table).  Method: truncated schoolbook product (FMMPYC) with
+// guard digits, rounded to nearest.  Error: within one unit in the last place,
+// correctly rounded except near a half decided by the unformed columns.
+void FMMPY(FMNumber& MA, FMNumber& MB, FMNumber& MC) {
+    FMENTER("FMMPY", MA, MB);
+    multiply(MA, MB, MC, "FMMPY", false);
+    FMLEAVE(MC);
+}
+
+// FMSQR: MB = MA x MA.  Domain: any FMNumber.  Method: on the fast path the
+// symmetric square (cross products once, doubled), bit for bit the result of
+// FMMPY; otherwise FMMPY one level deeper.  Error as FMMPY.
+void FMSQR(FMNumber& MA, FMNumber& MB) {
+    FMENTER("FMSQR", MA);
+    follow_base();
+    if (FM.KCHECK == 1 || !fast_exponent(MA) || !settings_usable()) {
+        bool reported = false;
+        if (!validate("FMSQR", MA, MA, 1, reported)) {
+            store_unknown(MB, MA[-1]);
+            FMLEAVE(MB);
+            return;
+        }
+        const bool unknown = MA[0] == FM.MEXUNK;
+        const bool ordinary = std::fabs(MA[0]) < FM.MEXOVF;
+        FMMPY(MA, MA, MB);
+        if (FM.KFLAG < 0 && !unknown && !reported && (ordinary || FM.KFLAG == -4)) report("FMSQR");
+        FMNAME("FMSQR");
+        FMLEAVE(MB);
+        return;
+    }
+    const double acc = MA[-1];
+    if (MA[1] == 0) {
+        store_zero(MB, acc);
+        FM.KFLAG = 0;
+        FMLEAVE(MB);
+        return;
+    }
+    FM.KFLAG = 0;
+    const int g = guard_mpy(FM.KLEVEL, MA[1], MA[1]);
+    const int last = std::min(FM.NDIG + g + 3, LMWA);
+    MWRK[1] = 2 * MA[0];
+    if (delay_bounds().KROWS >= 2) {
+        square_columns(MA, last, MWRK);
+    } else {
+        ProductRow row{&MA, MWRK.w, last};
+        multiply_rows(MA, &row, 1);
+    }
+    round_accumulator(MWRK, g);
+    FMMVWK(MWRK, MB);
+    MB[-1] = accuracy_product(acc, acc, MB);
+    report("FMSQR");
+    FMLEAVE(MB);
+}
+
+namespace {
+
+// Products of MA with two or three others, sharing the rows of MA.
+// Results go to out[]; multiplicands x[].  Falls back to separate products.
+void multiply_shared(const char* name, FMNumber& MA, FMNumber* const* x, FMNumber* const* out, int count) {
+    static FMAccumulator extra[2];
+    static FMNumber work[2];
+    follow_base();
+    bool fast = FM.KCHECK != 1 && settings_usable() && fast_exponent(MA) && MA[1] != 0;
+    for (int c = 0; c < count && fast; ++c) fast = fast_exponent(*x[c]) && (*x[c])[1] != 0;
+    if (fast) {
+        FM.KFLAG = 0;
+        FMAccumulator* acc_words[3] = {&MWRK, &extra[0], &extra[1]};
+        ProductRow rows[3];
+        int guard[3];
+        double acc[3];
+        bool negative[3];
+        for (int c = 0; c < count; ++c) {
+            guard[c] = guard_mpy(FM.KLEVEL, MA[1], (*x[c])[1]);
+            acc[c] = std::min(MA[-1], (*x[c])[-1]);
+            negative[c] = (MA[1] < 0) != ((*x[c])[1] < 0);
+            (*acc_words[c])[1] = MA[0] + (*x[c])[0];
+            rows[c] = ProductRow{x[c], acc_words[c]->w, std::min(FM.NDIG + guard[c] + 3, LMWA)};
+        }
+        multiply_rows(MA, rows, count);
+        int kflag = 0;
+        for (int c = 0; c < count; ++c) {
+            round_accumulator(*acc_words[c], guard[c]);
+            FM.KFLAG = 0;
+            FMMVWK(*acc_words[c], *out[c]);
+            if (negative[c]) (*out[c])[1] = -(*out[c])[1];
+            (*out[c])[-1] = FM.KACCTR == 1 ? accuracy_product(acc[c], acc[c], *out[c]) : acc[c];
+            if (kflag == 0) kflag = FM.KFLAG;
+        }
+        FM.KFLAG = kflag;
+        report(name);
+        return;
+    }
+    // Careful path: check every argument under our own name, then separate
+    // products, all but the last through work numbers so results may alias.
+    bool reported = false;
+    bool usable = validate(name, MA, MA, 1, reported);
+    for (int c = 0; c < count && usable; ++c) usable = validate(name, *x[c], *x[c], 1, reported);
+    if (!usable) {
+        const int kflag = FM.KFLAG;
+        for (int c = 0; c < count; ++c) store_unknown(*out[c], std::min(MA[-1], (*x[c])[-1]));
+        FM.KFLAG = kflag;
+        return;
+    }
+    int kflag = 0;
+    bool due = false;
+    for (int c = 0; c < count; ++c) {
+        FMNumber& target = c + 1 < count ? work[c] : *out[c];
+        const bool d = multiply(MA, *x[c], target, name, true);
+        if (kflag >= 0 && FM.KFLAG < 0) {
+            kflag = FM.KFLAG;
+            due = d;
+        }
+    }
+    for (int c = 0; c + 1 < count; ++c) FMCOPY(work[c], *out[c]);
+    finish_quiet(name, kflag, due, reported);
+}
+
+}  // namespace
+
+// FMMPYD: MD = MA x MB and ME = MA x MC, each as FMMPY gives it.
+void FMMPYD(FMNumber& MA, FMNumber& MB, FMNumber& MC, FMNumber& MD, FMNumber& ME) {
+    FMNumber* const args[3] = {&MA, &MB, &MC};
+    trace_entry("FMMPYD", args, 3);
+    FMNumber* const x[2] = {&MB, &MC};
+    FMNumber* const out[2] = {&MD, &ME};
+    multiply_shared("FMMPYD", MA, x, out, 2);
+    trace_exit("FMMPYD", out, 2);
+}
+
+// FMMPYE: ME = MA x MB, MF = MA x MC and MG = MA x MD, each as FMMPY gives it.
+void FMMPYE(FMNumber& MA, FMNumber& MB, FMNumber& MC, FMNumber& MD, FMNumber& ME,
+            FMNumber& MF, FMNumber& MG) {
+    FMNumber* const args[4] = {&MA, &MB, &MC, &MD};
+    trace_entry("FMMPYE", args, 4);
+    FMNumber* const x[3] = {&MB, &MC, &MD};
+    FMNumber* const out[3] = {&ME, &MF, &MG};
+    multiply_shared("FMMPYE", MA, x, out, 3);
+    trace_exit("FMMPYE", out, 3);
+}
+
+// FMMPYI: MB = MA x IVAL.  Domain: any FMNumber and int.  Method: the exact
+// product digit by digit from the back (|IVAL| x (MBASE - 1) stays exact for
+// |IVAL| <= DPIMAX / MBASE; larger IVAL goes through FMMPY), then rounded to
+// nearest.  Error: correctly rounded, except the package's tie heuristic.
+void FMMPYI(FMNumber& MA, int IVAL, FMNumber& MB) {
+    FMENTER("FMMPYI", MA, IVAL);
+    follow_base();
+    const double accA = MA[-1];
+    if (FM.KCHECK == 1 || !fast_exponent(MA) || !settings_usable()) {
+        bool reported = false;
+        if (!validate("FMMPYI", MA, MA, 1, reported) || MA[0] == FM.MEXUNK) {
+            const int kflag = FM.KFLAG;
+            store_unknown(MB, accA);
+            FM.KFLAG = kflag;
+            FMLEAVE(MB);
+            return;
+        }
+    }
+    FM.KFLAG = 0;
+    const double iv = std::fabs(static_cast<double>(IVAL));
+    const bool negative = (MA[1] < 0) != (IVAL < 0);
+    if (MA[1] == 0 || IVAL == 0) {
+        store_zero(MB, accA);
+    } else if (iv == 1) {
+        FMCOPY(MA, MB);
+        if (IVAL < 0) MB[1] = -MB[1];
+        if (std::fabs(MA[0]) == FM.MEXOVF) FM.KFLAG = MA[0] > 0 ? -5 : -6;
+    } else if (MA[0] == FM.MEXOVF) {
+        FMSETSPECIAL(MB, negative ? KSP_NEG_OVERFLOW : KSP_POS_OVERFLOW, accA);
+        FM.KFLAG = -5;
+    } else if (MA[0] == FM.MEXUNF) {
+        store_unknown(MB, accA);
+        FM.KFLAG = -4;
+        report("FMMPYI");
+    } else if (iv > FM.DPIMAX / FM.MBASE) {
+        static FMNumber mivl;
+        FMI2MC(IVAL, mivl);
+        const bool due = multiply(MA, mivl, MB, "FMMPYI", true);
+        finish_quiet("FMMPYI", FM.KFLAG, due, false);
+    } else {
+        const int n = FM.NDIG;
+        const double base = FM.MBASE;
+        const double inv = 1.0 / base;
+        // Words the carry can add in front: trunc(ln|IVAL| / ln MBASE) + 1.
+        const int front = static_cast<int>(std::log(iv) / FM.DLNMB) + 1;
+        const int g = guard_mpy(FM.KLEVEL, MA[1], base);
+        double* w = MWRK.w;
+        // Product digit j of |MA| lands on word 2 + front + j.
+        double carry = 0;
+        for (int j = n; j >= 1; --j) {
+            const double v = iv * (j == 1 ? std::fabs(MA[1]) : MA[j]) + carry;
+            carry = floor_divide(v, base, inv, w[2 + front + j]);
+        }
+        for (int j = front; j >= 1; --j) carry = floor_divide(carry, base, inv, w[2 + j]);
+        // Leading zero words move out; the first nonzero one goes to word 3.
+        int first = 3;
+        while (first < 3 + front && w[first] == 0) ++first;
+        const int shift = first - 3;
+        const int used = 2 + front + n - shift;
+        for (int k = 3; k <= used; ++k) w[k] = w[k + shift];
+        const int last = n + g + 3;
+        for (int k = used + 1; k <= last + 1; ++k) w[k] = 0;
+        w[1] = MA[0] + front - shift + 1;
+        w[2] = 0;
+        round_accumulator(MWRK, g);
+        FMMVWK(MWRK, MB);
+        if (negative) MB[1] = -MB[1];
+        MB[-1] = accuracy_product(accA, accA, MB);
+        report("FMMPYI");
+    }
+    FMLEAVE(MB);
+}
