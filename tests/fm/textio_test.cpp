@@ -738,7 +738,21 @@ TEST_F(TextIO, AnyBytesOfAnyLengthReadSafely) {
         if (kflag == -7 || kflag == -8) {
             ASSERT_EQ(x[0], FM.MEXUNK);
         }
+        // FMINP itself takes any length.
+        FMINP(text.get(), x, 1, static_cast<int>(len));
+        ASSERT_EQ(FM.KLEVEL, 0);
+        ASSERT_TRUE(FM.KFLAG == 0 || FM.KFLAG == -4 || FM.KFLAG == -5 || FM.KFLAG == -6 || FM.KFLAG == -7);
     }
+    // A long digit string straight to FMINP: its size decides the exponent.
+    const int len = 50000;
+    std::unique_ptr<char[]> digits(new char[len]);
+    std::memset(digits.get(), '9', len);
+    digits[0] = '1';
+    FMNumber x{};
+    FMINP(digits.get(), x, 1, len);
+    EXPECT_EQ(FM.KFLAG, 0);
+    EXPECT_EQ(x[0], (len + 6) / 7);
+    EXPECT_EQ(x[1], 200000);  // 1999...9 rounds up to 2000...0; the first word holds six digits
 }
 
 TEST_F(TextIO, OutputFieldsOfAnyWidthStayInside) {
@@ -772,4 +786,44 @@ TEST_F(TextIO, OutputFieldsOfAnyWidthStayInside) {
     FMNumber x = values[0];
     FMFPRT("1PE9999.9000", x);
     EXPECT_EQ(FM.KLEVEL, 0);
+}
+
+// ---------------------------------------------------------------- other bases
+
+TEST_F(TextIO, BasesNotAPowerOfTenGoThroughTheArithmetic) {
+    for (double base : {65536.0, 3.0 * 3 * 3 * 3 * 3 * 3 * 3 * 3 * 3 * 3 * 3 * 3 * 3 * 3, 2.0}) {
+        SCOPED_TRACE(base);
+        FM.MBASE = base;
+        FM.NDIG = base == 2 ? 200 : 30;
+        FMBCON();
+        FMNumber x = read("1.5");
+        EXPECT_EQ(FM.KFLAG, 0);
+        if (std::fmod(base, 2) == 0) {  // 1.5 is exact in an even base
+            EXPECT_EQ(x[0], 1);
+            EXPECT_EQ(x[1], 1);
+            EXPECT_EQ(x[2], base / 2);
+        }
+        EXPECT_EQ(rtrim(out(x, 1, 10, 30)), " 1.500000000M+0");
+        EXPECT_EQ(FM.MBASE, base);
+        for (const char* text : {"-0.1", PI_TEXT, "6.02214076E23", "-1.602176634E-19", "123456789.987654321"}) {
+            SCOPED_TRACE(text);
+            x = read(text);
+            EXPECT_EQ(FM.KFLAG, 0);
+            mpfr_t ref;
+            mpfr_init2(ref, 4000);
+            mpfr_set_str(ref, text, 10, MPFR_RNDN);
+            EXPECT_LE(oracle::ulp_error(x, ref, FM.NDIG), 1.0);
+            // 30 digits written and read back agree with the text to 30 digits.
+            const std::string line = out(x, 1, 30, 60);
+            mpfr_t back;
+            mpfr_init2(back, 4000);
+            std::string t = rtrim(line);
+            t[t.find('M')] = 'e';
+            mpfr_set_str(back, t.c_str(), 10, MPFR_RNDN);
+            mpfr_sub(back, back, ref, MPFR_RNDN);
+            mpfr_div(back, back, ref, MPFR_RNDN);
+            EXPECT_LT(std::fabs(mpfr_get_d(back, MPFR_RNDN)), 1e-29) << line;
+            mpfr_clears(ref, back, nullptr);
+        }
+    }
 }
