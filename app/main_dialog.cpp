@@ -89,9 +89,9 @@ void on_save(platform::Dialog* dialog, int control) {
 bool CHOOSE_FILE(std::string& name) {
     std::string chosen;
     if (!platform::choose_file(chosen)) return false;
-    std::size_t n = chosen.find_last_not_of(std::string_view(" \0", 2));
-    chosen.erase(n == std::string::npos ? 0 : n + 1);
-    name = std::move(chosen);
+    std::string_view kept(chosen);
+    while (!kept.empty() && (kept.back() == ' ' || kept.back() == '\0')) kept.remove_suffix(1);
+    name = std::string(kept);
     return true;
 }
 
