@@ -208,14 +208,6 @@ bool run_statement(std::string_view line, int I, bool& result_exists) {
     return true;
 }
 
-// The result texts hold blanks until the first statement is formatted.
-struct BlankResultTexts {
-    BlankResultTexts() {
-        std::memset(RESULT_TEXT_RE, ' ', RESULT_TEXT_LENGTH);
-        std::memset(RESULT_TEXT_IM, ' ', RESULT_TEXT_LENGTH);
-    }
-} blank_result_texts;
-
 }  // namespace
 
 void UPPER_CASE(char* text, int n) {

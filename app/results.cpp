@@ -10,9 +10,20 @@
 #include <string_view>
 
 FMNumber RESULT_RE, RESULT_IM;
+// Blank until the first statement is formatted: a WRITE line before it writes
+// empty texts.
 char RESULT_TEXT_RE[RESULT_TEXT_LENGTH], RESULT_TEXT_IM[RESULT_TEXT_LENGTH];
 int DISPLAY_BASE = 10;
 char BASE_TEXT_RE[RESULT_TEXT_LENGTH], BASE_TEXT_IM[RESULT_TEXT_LENGTH];
+
+namespace {
+struct BlankTexts {
+    BlankTexts() {
+        for (char* text : {RESULT_TEXT_RE, RESULT_TEXT_IM, BASE_TEXT_RE, BASE_TEXT_IM})
+            std::memset(text, ' ', RESULT_TEXT_LENGTH);
+    }
+} blank_texts;
+}  // namespace
 
 namespace {
 
