@@ -61,6 +61,13 @@ void from_exponential(FMNumber& X, bool plus, FMNumber& MB) {
     FMDIVI(E, 2, MB);
 }
 
+// Below about 1/100 sinh x comes from its own series: from the rounded cosh
+// the square root of cosh**2 - 1 would lose up to a whole radix digit near
+// x = 1/MBASE.
+bool small_for_root(const FMNumber& X) {
+    return X[1] == 0 || X[0] < 0 || (X[0] == 0 && FM.MBASE / X[1] >= 100);
+}
+
 // MB = sqrt(MA**2 + s) for s = +1 or -1, at the current NDIG.
 void root_of_square_plus(FMNumber& MA, int s, FMNumber& MB) {
     FMNumber one, T;
@@ -80,7 +87,7 @@ void sinh_nonnegative(FMNumber& X, FMNumber& MB) {
         FMI2M(0, MB);
     } else if (through_exponential(X)) {
         from_exponential(X, false, MB);
-    } else if (FM.NDIG < 51 || X[0] < 0) {
+    } else if (FM.NDIG < 51 || small_for_root(X)) {
         FMSNHS(X, MB);
     } else {
         FMNumber C;
@@ -104,8 +111,8 @@ void cosh_nonnegative(FMNumber& X, FMNumber& MB) {
 
 // FMSINH: sinh x for every x; +-OVERFLOW (KFLAG -5) beyond the exponent
 // range.  (e**x - e**-x)/2 from |x| = 10 (1 for radices up to 99), below that
-// the sinh series (from 51 digits, for |x| >= 1/MBASE, the cosh series and a
-// square root).  Within one unit in the last digit.
+// the sinh series (from 51 digits, for |x| >= 1/100, the cheaper cosh series
+// and a square root).  Within one unit in the last digit.
 void FMSINH(FMNumber& MA, FMNumber& MB) {
     FMFrame F;
     if (!FMENTR(F, "FMSINH", std::fabs(MA[0]) > FM.MEXFST, MA, MB)) return;
@@ -134,10 +141,10 @@ void FMCOSH(FMNumber& MA, FMNumber& MB) {
 }
 
 // FMTANH: tanh x for every x.  Exactly +-1 once 1 - tanh|x| is below the
-// working precision; below 50 digits and for 1/MBASE <= |x| < 1,
-// (e**2x - 1)/(e**2x + 1) from the exponential series; otherwise
-// sinh/sqrt(sinh**2 + 1) for small |x| and sqrt(cosh**2 - 1)/cosh.  Within
-// one unit in the last digit.
+// working precision; sinh/sqrt(sinh**2 + 1) below |x| = 1/100; below 50
+// digits and for |x| < 1, (e**2x - 1)/(e**2x + 1) from the exponential
+// series; otherwise sqrt(cosh**2 - 1)/cosh.  Within one unit in the last
+// digit.
 void FMTANH(FMNumber& MA, FMNumber& MB) {
     FMFrame F;
     if (!FMENTR(F, "FMTANH", std::fabs(MA[0]) > FM.MEXFST, MA, MB)) return;
@@ -159,7 +166,7 @@ void FMTANH(FMNumber& MA, FMNumber& MB) {
         FMI2M(0, R);
     } else if (one) {
         FMI2M(1, R);
-    } else if (FM.NDIG < 50 && X[0] == 0) {
+    } else if (FM.NDIG < 50 && X[0] == 0 && !small_for_root(X)) {
         FMNumber unit;
         FMI2M(1, unit);
         FMEXPS(X, R);
@@ -167,7 +174,7 @@ void FMTANH(FMNumber& MA, FMNumber& MB) {
         FMSUB(R, unit, T);
         FMADD(R, unit, R);
         FMDIV(T, R, R);
-    } else if (X[0] < 0) {
+    } else if (small_for_root(X)) {
         FMSINH(X, T);
         root_of_square_plus(T, 1, R);
         FMDIV(T, R, R);
@@ -199,12 +206,10 @@ void FMCHSH(FMNumber& MA, FMNumber& MB, FMNumber& MC) {
         return;
     }
     FMFrame F;
-    if (!FMENTR(F, "FMCHSH", careful, MA, MB)) {
+    if (!FMENTR(F, "FMCHSH", careful, MA, MB) || !extra_guard_digit(F, MB)) {
+        const int kflag = FM.KFLAG;
         FMEQU(MB, MC, FM.NDIG, FM.NDIG);
-        return;
-    }
-    if (!extra_guard_digit(F, MB)) {
-        FMEQU(MB, MC, FM.NDIG, FM.NDIG);
+        FM.KFLAG = kflag;
         return;
     }
     FMNumber X, C, S;
@@ -214,7 +219,7 @@ void FMCHSH(FMNumber& MA, FMNumber& MB, FMNumber& MC) {
     if (careful) {
         FMCOSH(X, C);
         FMSINH(X, S);
-    } else if (X[1] == 0 || X[0] < 0 || (X[0] == 0 && FM.MBASE / X[1] >= 100)) {
+    } else if (small_for_root(X)) {
         sinh_nonnegative(X, S);
         root_of_square_plus(S, 1, C);
     } else {

@@ -203,6 +203,32 @@ bool trig_series(FMNumber& MA, FMNumber& MB, bool cosine) {
     return true;
 }
 
+// c = cos r and root = sqrt(1 - c**2) = sin r for 0 <= r <= pi/4 from one
+// cosine series.  1 - c**2 is formed as -y (2 + y) from y = cos r - 1, which
+// the series delivers with all its digits: from the rounded c the root would
+// lose up to a whole radix digit when r is near 1/MBASE.
+void cos_with_root(FMNumber& r, FMNumber& c, FMNumber& root) {
+    if (r[1] == 0) {
+        FMI2M(1, c);
+        FMI2M(0, root);
+        return;
+    }
+    FMNumber y, t;
+    if (!trig_series(r, y, true)) {
+        FMEQU(y, c, FM.NDIG, FM.NDIG);
+        FMEQU(y, root, FM.NDIG, FM.NDIG);
+        return;
+    }
+    FMI2M(2, t);
+    FMADD(y, t, t);
+    FMMPY(y, t, t);
+    t[1] = std::fabs(t[1]);
+    FMSQRT(t, root);
+    FMI2M(1, t);
+    FMADD(y, t, c);
+    FM.KFLAG = 0;
+}
+
 // Degrees to radians in place at the current NDIG.
 void degrees_to_radians(FMNumber& MA) {
     FMNumber pi;
@@ -211,25 +237,21 @@ void degrees_to_radians(FMNumber& MA) {
     FMDIVI(MA, 180, MA);
 }
 
-// Which of the four series-plus-root combinations a reduced argument needs:
-// the series runs on the function whose value is not close to 1, so that the
-// square root never has to recover a tiny value from 1 - c**2.
+// s and c of a reduced r (signs applied) with one series and one square
+// root; the series runs on the function whose value is not close to 1.
 struct SinCos {
     FMNumber s, c;
 };
 
-// s and c of the reduced r (signs applied) with one series and one square root.
 void sin_cos_reduced(FMNumber& r, int jsin, int jcos, int jswap, SinCos& out) {
-    FMNumber& first = jswap ? out.s : out.c;   // FMCOSS(r) goes here
-    FMNumber& second = jswap ? out.c : out.s;  // FMSINS(r) goes here
+    FMNumber& of_cos = jswap ? out.s : out.c;  // takes cos r
+    FMNumber& of_sin = jswap ? out.c : out.s;  // takes sin r
     if (r[0] >= 0) {
-        FMCOSS(r, first);
-        one_minus_square(first, second);
-        FMSQRT(second, second);
+        cos_with_root(r, of_cos, of_sin);
     } else {
-        FMSINS(r, second);
-        one_minus_square(second, first);
-        FMSQRT(first, first);
+        FMSINS(r, of_sin);
+        one_minus_square(of_sin, of_cos);
+        FMSQRT(of_cos, of_cos);
     }
     if (jsin < 0) negate(out.s);
     if (jcos < 0) negate(out.c);
@@ -426,6 +448,12 @@ void FMSINS(FMNumber& MA, FMNumber& MB) {
         FMI2M(0, MB);
         return;
     }
+    // r**3/6 is below a hundredth of the last digit of r: sin r rounds to r.
+    // The series would form powers of r beyond the exponent range.
+    if (2 * MA[0] < -FM.NDIG - 1) {
+        FMEQU(MA, MB, FM.NDIG, FM.NDIG);
+        return;
+    }
     const bool negative = MA[1] < 0;
     if (trig_series(MA, MB, false) && negative) negate(MB);
 }
@@ -434,7 +462,8 @@ void FMSINS(FMNumber& MA, FMNumber& MB) {
 // cos r - 1 with double-angle reconstruction, then 1 added; good to a few
 // units in the last digit.
 void FMCOSS(FMNumber& MA, FMNumber& MB) {
-    if (MA[1] == 0) {
+    // r**2/2 is below a hundredth of the last digit of 1.
+    if (MA[1] == 0 || 2 * MA[0] < -FM.NDIG - 1) {
         FMI2M(1, MB);
         return;
     }
@@ -468,9 +497,7 @@ void FMSIN(FMNumber& MA, FMNumber& MB) {
         } else if (FM.NDIG < 51 || R[0] < 0) {
             FMSINS(R, R);
         } else {
-            FMCOSS(R, C);
-            one_minus_square(C, C);
-            FMSQRT(C, R);
+            cos_with_root(R, C, R);
         }
         if (jsin < 0) negate(R);
     }
@@ -493,9 +520,7 @@ void FMCOS(FMNumber& MA, FMNumber& MB) {
         } else if (FM.NDIG < 51 || R[0] < 0) {
             FMSINS(R, R);
         } else {
-            FMCOSS(R, C);
-            one_minus_square(C, C);
-            FMSQRT(C, R);
+            cos_with_root(R, C, R);
         }
         if (jcos < 0) negate(R);
     }
@@ -546,7 +571,9 @@ void FMCSSN(FMNumber& MA, FMNumber& MB, FMNumber& MC) {
     }
     FMFrame F;
     if (!FMENTR(F, "FMCSSN", careful, MA, MB)) {
+        const int kflag = FM.KFLAG;
         FMEQU(MB, MC, FM.NDIG, FM.NDIG);
+        FM.KFLAG = kflag;
         return;
     }
     // One guard digit more than the common rule.

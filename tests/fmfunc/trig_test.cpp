@@ -1,0 +1,547 @@
+// Sine, cosine, tangent and their pair: accuracy against MPFR in radians and
+// degrees, the angle reduction near multiples of pi/2, special arguments,
+// precision limits, and every routine of the trigonometric, inverse and
+// hyperbolic families on every kind of argument.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/oracle.h"
+#include "fm/machine.h"
+#include "fm/messages.h"
+#include "fm/special.h"
+#include "fmfunc/hyperbolic.h"
+#include "fmfunc/invtrig.h"
+#include "fmfunc/trig.h"
+
+namespace {
+
+using FmUnary = void (*)(FMNumber&, FMNumber&);
+using MpfrUnary = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+
+void capture(const char* line, int length, void* context) {
+    static_cast<std::string*>(context)->append(line, length).append("\n");
+}
+
+class TrigTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FMSET(112);
+        oracle::init();
+        FMSETSINK(capture, &out);
+    }
+    void TearDown() override {
+        FMSETSINK(nullptr, nullptr);
+        FMSET(112);
+    }
+    std::string out;
+};
+
+mpfr_prec_t ref_bits() { return 24 * FM.NDIG + 192; }
+
+// x from a decimal text, rounded to the current NDIG.
+FMNumber number(const char* text) {
+    mpfr_t v;
+    mpfr_init2(v, ref_bits());
+    mpfr_set_str(v, text, 10, MPFR_RNDN);
+    FMNumber x;
+    oracle::mpfr_to_fm(v, FM.NDIG, x);
+    mpfr_clear(v);
+    return x;
+}
+
+FMNumber special(int code) {
+    FMNumber x;
+    for (auto& w : x.w) w = 0;
+    FMSETSPECIAL(x, code, std::nearbyint(FM.NDIG * static_cast<double>(FM.ALG2MB)));
+    return x;
+}
+
+bool same(const FMNumber& a, const FMNumber& b) {
+    for (int k = 0; k <= FM.NDIG; ++k)
+        if (a[k] != b[k]) return false;
+    return true;
+}
+
+struct Tally {
+    int cases = 0;
+    int rounded = 0;
+    double worst = 0;
+};
+
+// f(x) against the MPFR value g(x): at most one unit in the last digit away
+// (one of the two neighbours of the exact value), counted when correctly
+// rounded.  g may be a degree-unit function through the wrapper below.
+void compare(const char* name, FmUnary f, MpfrUnary g, FMNumber x, Tally& t) {
+    const int nd = FM.NDIG;
+    // x itself needs many more bits than the result: a decimal fraction is
+    // inexact in binary, and near a multiple of pi/2 its error is magnified.
+    mpfr_t xr, ref;
+    mpfr_init2(xr, 2 * ref_bits() + 1024);
+    mpfr_init2(ref, ref_bits());
+    oracle::fm_to_mpfr(x, nd, xr);
+    g(ref, xr, MPFR_RNDN);
+    FMNumber y;
+    FMNumber arg = x;
+    f(arg, y);
+    const double err = oracle::ulp_error(y, ref, nd);
+    ++t.cases;
+    if (oracle::correctly_rounded(y, ref, nd)) ++t.rounded;
+    if (err > t.worst) t.worst = err;
+    EXPECT_LE(err, 1.0) << name << " NDIG " << nd << " x = " << oracle::words(x, nd)
+                        << "\n got " << oracle::words(y, nd) << "\n ref " << oracle::decimal(ref, 60);
+    EXPECT_EQ(FM.KFLAG, 0) << name << " x = " << oracle::words(x, nd);
+    mpfr_clears(xr, ref, nullptr);
+}
+
+int mpfr_sin_deg(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t m) { return mpfr_sinu(r, x, 360, m); }
+int mpfr_cos_deg(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t m) { return mpfr_cosu(r, x, 360, m); }
+int mpfr_tan_deg(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t m) { return mpfr_tanu(r, x, 360, m); }
+
+void cos_of_pair(FMNumber& x, FMNumber& c) {
+    FMNumber s;
+    FMCSSN(x, c, s);
+}
+void sin_of_pair(FMNumber& x, FMNumber& s) {
+    FMNumber c;
+    FMCSSN(x, c, s);
+}
+
+struct Routine {
+    const char* name;
+    FmUnary f;
+    MpfrUnary g;
+};
+const Routine kRoutines[] = {
+    {"FMSIN", FMSIN, mpfr_sin},
+    {"FMCOS", FMCOS, mpfr_cos},
+    {"FMTAN", FMTAN, mpfr_tan},
+    {"FMCSSN cos", cos_of_pair, mpfr_cos},
+    {"FMCSSN sin", sin_of_pair, mpfr_sin},
+};
+
+// An argument within 10**-100..10**-110 of k pi/2, k up to 10**20.
+FMNumber near_right_angle(oracle::FMRandom& rnd) {
+    mpfr_t v, d;
+    mpfr_inits2(ref_bits() + 128, v, d, nullptr);
+    mpfr_const_pi(v, MPFR_RNDN);
+    mpfr_div_ui(v, v, 2, MPFR_RNDN);
+    const double k = std::floor(std::pow(10.0, 20 * rnd.unit())) + 1;
+    mpfr_mul_d(v, v, k, MPFR_RNDN);
+    mpfr_set_d(d, 10.0, MPFR_RNDN);
+    mpfr_pow_si(d, d, -100 - rnd.uniform(0, 10), MPFR_RNDN);
+    mpfr_mul_d(d, d, rnd.chance(0.5) ? 1 + rnd.unit() : -1 - rnd.unit(), MPFR_RNDN);
+    mpfr_add(v, v, d, MPFR_RNDN);
+    if (rnd.chance(0.5)) mpfr_neg(v, v, MPFR_RNDN);
+    FMNumber x;
+    oracle::mpfr_to_fm(v, FM.NDIG, x);
+    mpfr_clears(v, d, nullptr);
+    return x;
+}
+
+void accuracy_run(int ndig, int random_cases, int near_cases, double min_rate) {
+    FM.NDIG = ndig;
+    for (const Routine& r : kRoutines) {
+        oracle::FMRandom rnd(ndig * 31 + 7);
+        Tally t;
+        FMNumber x;
+        for (int i = 0; i < random_cases; ++i) {
+            rnd.magnitude(x, ndig, -50, 30);
+            compare(r.name, r.f, r.g, x, t);
+        }
+        for (int i = 0; i < near_cases; ++i) compare(r.name, r.f, r.g, near_right_angle(rnd), t);
+        EXPECT_GE(t.rounded, min_rate * t.cases) << r.name << " NDIG " << ndig;
+        std::printf("  %-11s NDIG %3d: %d cases, %.2f%% correctly rounded, worst %.3f ulp\n", r.name,
+                    ndig, t.cases, 100.0 * t.rounded / t.cases, t.worst);
+    }
+}
+
+TEST_F(TrigTest, AccurateAtTheCalculatorsPrecision) {
+    accuracy_run(18, oracle::sample(300), oracle::sample(100), 0.99);
+}
+
+TEST_F(TrigTest, AccurateAtTheLargestUserPrecision) {
+    accuracy_run(256, oracle::sample(30), oracle::sample(15), 0.9);
+}
+
+// The reduction either side of 51 digits and for a few odd precisions, where
+// the method and the guard digits change.
+TEST_F(TrigTest, AccurateAcrossMethodBoundaries) {
+    for (int nd : {2, 3, 5, 49, 50, 51, 52, 100}) {
+        FM.NDIG = nd;
+        oracle::FMRandom rnd(nd);
+        for (const Routine& r : kRoutines) {
+            Tally t;
+            FMNumber x;
+            for (int i = 0; i < oracle::sample(20); ++i) {
+                rnd.magnitude(x, nd, -12, 6);
+                compare(r.name, r.f, r.g, x, t);
+            }
+            compare(r.name, r.f, r.g, near_right_angle(rnd), t);
+            // Reduced arguments near 1/MBASE, where a sine taken as the root
+            // of 1 - cos**2 would lose a radix digit: sin 1e-7 < 1e-7.
+            for (const char* a : {"1e-7", "1.0000001e-7", "9.999999e-8", "3e-7", "0.001", "0.01",
+                                  "1.5707962267948966192313216916397514420985846996875529"}) {
+                compare(r.name, r.f, r.g, number(a), t);
+            }
+        }
+    }
+}
+
+// The second reduction pass recovers the digits that x - k pi loses.
+TEST_F(TrigTest, ReductionRecoversDigitsLostNearMultiplesOfPi) {
+    Tally t;
+    for (const char* k : {"1", "2", "3", "1000001", "123456789012345678901234567890"}) {
+        mpfr_t v;
+        mpfr_init2(v, ref_bits() + 256);
+        mpfr_const_pi(v, MPFR_RNDN);
+        mpfr_t kk;
+        mpfr_init2(kk, 200);
+        mpfr_set_str(kk, k, 10, MPFR_RNDN);
+        mpfr_mul(v, v, kk, MPFR_RNDN);
+        for (int half = 0; half < 2; ++half) {
+            if (half) mpfr_div_ui(v, v, 2, MPFR_RNDN);
+            FMNumber x;
+            oracle::mpfr_to_fm(v, FM.NDIG, x);  // the FMNumber nearest to k pi (k pi/2)
+            for (const Routine& r : kRoutines) compare(r.name, r.f, r.g, x, t);
+        }
+        mpfr_clears(v, kk, nullptr);
+    }
+    // sin of the rounded pi is tiny: the whole result lies beyond the digits of x.
+    FMNumber x = number("3.14159265358979323846264338327950288419716939937510582097494459230781640628620899862803482534211706798214808651328230664709384460955058223172535940812848111745028410270193852110555964462294895493038196");
+    FMNumber s;
+    FMSIN(x, s);
+    EXPECT_LT(s[0], -15);
+    EXPECT_NE(s[1], 0);
+}
+
+TEST_F(TrigTest, DegreeModeIsExactAtSpecialAngles) {
+    FM.KANGLE = 0;
+    struct Row {
+        FmUnary f;
+        const char* x;
+        const char* expected;
+    } rows[] = {
+        {FMSIN, "30", "0.5"},    {FMCOS, "60", "0.5"},   {FMTAN, "45", "1"},
+        {FMSIN, "390", "0.5"},   {FMSIN, "-30", "-0.5"}, {FMSIN, "180", "0"},
+        {FMCOS, "90", "0"},      {FMCOS, "180", "-1"},   {FMSIN, "270", "-1"},
+        {FMTAN, "-45", "-1"},    {FMTAN, "135", "-1"},   {FMCOS, "-120", "-0.5"},
+        {FMSIN, "1e20", ""},     {FMTAN, "180", "0"},    {FMSIN, "150", "0.5"},
+    };
+    for (const Row& r : rows) {
+        FMNumber x = number(r.x), y;
+        r.f(x, y);
+        EXPECT_EQ(FM.KFLAG, 0) << r.x;
+        if (*r.expected) {
+            FMNumber e = number(r.expected);
+            EXPECT_TRUE(same(y, e)) << r.x << ": " << oracle::words(y, FM.NDIG);
+        }
+    }
+    // 10**20 degrees is 280 degrees: the reduction by 360 is exact.
+    FMNumber big = number("1e20"), ref = number("280"), a, b;
+    FMSIN(big, a);
+    FMSIN(ref, b);
+    EXPECT_TRUE(same(a, b));
+    // sin 390 is sin 30 word for word.
+    FMNumber x390 = number("390"), x30 = number("30");
+    FMCOS(x390, a);
+    FMCOS(x30, b);
+    EXPECT_TRUE(same(a, b));
+    EXPECT_TRUE(out.empty()) << out;
+}
+
+TEST_F(TrigTest, DegreeModeAccuracy) {
+    FM.KANGLE = 0;
+    const Routine degree[] = {
+        {"FMSIN deg", FMSIN, mpfr_sin_deg},
+        {"FMCOS deg", FMCOS, mpfr_cos_deg},
+        {"FMTAN deg", FMTAN, mpfr_tan_deg},
+        {"FMCSSN sin deg", sin_of_pair, mpfr_sin_deg},
+    };
+    for (int nd : {18, 60}) {
+        FM.NDIG = nd;
+        oracle::FMRandom rnd(99 + nd);
+        for (const Routine& r : degree) {
+            Tally t;
+            FMNumber x;
+            for (int i = 0; i < oracle::sample(60); ++i) {
+                rnd.magnitude(x, nd, -20, 25);
+                compare(r.name, r.f, r.g, x, t);
+            }
+            EXPECT_GE(t.rounded, 0.95 * t.cases) << r.name;
+        }
+    }
+}
+
+TEST_F(TrigTest, TangentAtAnExactRightAngleIsUnknown) {
+    FM.KANGLE = 0;
+    for (const char* a : {"90", "-270", "450"}) {
+        out.clear();
+        FMNumber x = number(a), y;
+        FMTAN(x, y);
+        EXPECT_EQ(y[0], FM.MEXUNK) << a;
+        EXPECT_EQ(FM.KFLAG, -4) << a;
+        EXPECT_NE(out.find("KFLAG = -4 in FM package in routine FMTAN"), std::string::npos) << out;
+    }
+    // In radians the nearest number to pi/2 has a large finite tangent.
+    FM.KANGLE = 1;
+    Tally t;
+    compare("FMTAN", FMTAN, mpfr_tan, number("1.570796326794896619231321691639751442098584699687552910487472296153908203143104499314017412671058533991074043256641153323546922304775291115862679704064240558725142051350969260552779822311474477465191"), t);
+}
+
+struct SpecialRow {
+    const char* name;
+    FmUnary f;
+    int arg;  // special code of the argument, or 0 for zero, -1 tiny, -2 huge
+    int result;  // special code of the result, 11 zero, 8 one, -1 the argument itself
+    int kflag;
+    bool message;
+};
+
+FMNumber argument_of(int code) {
+    if (code > 0) return special(code);
+    if (code == 0) return number("0");
+    FMNumber x = number("1.5");
+    x[0] = code == -1 ? -FM.MEXPMX + 10 : FM.MEXPMX - 5;  // near underflow / near overflow
+    return x;
+}
+
+TEST_F(TrigTest, SpecialArguments) {
+    const SpecialRow rows[] = {
+        {"FMSIN", FMSIN, KSP_POS_OVERFLOW, KSP_UNKNOWN, -4, true},
+        {"FMSIN", FMSIN, KSP_NEG_OVERFLOW, KSP_UNKNOWN, -4, true},
+        {"FMSIN", FMSIN, -2, KSP_UNKNOWN, -4, true},
+        {"FMSIN", FMSIN, KSP_POS_UNDERFLOW, KSP_POS_UNDERFLOW, -6, false},
+        {"FMSIN", FMSIN, KSP_NEG_UNDERFLOW, KSP_NEG_UNDERFLOW, -6, false},
+        {"FMSIN", FMSIN, 0, KSP_ZERO, 0, false},
+        {"FMSIN", FMSIN, KSP_UNKNOWN, KSP_UNKNOWN, -4, false},
+        {"FMSIN", FMSIN, -1, -1, 0, false},
+        {"FMCOS", FMCOS, 0, KSP_PLUS_ONE, 0, false},
+        {"FMCOS", FMCOS, KSP_NEG_UNDERFLOW, KSP_PLUS_ONE, 0, false},
+        {"FMCOS", FMCOS, -1, KSP_PLUS_ONE, 0, false},
+        {"FMCOS", FMCOS, KSP_POS_OVERFLOW, KSP_UNKNOWN, -4, true},
+        {"FMCOS", FMCOS, -2, KSP_UNKNOWN, -4, true},
+        {"FMTAN", FMTAN, 0, KSP_ZERO, 0, false},
+        {"FMTAN", FMTAN, KSP_NEG_UNDERFLOW, KSP_NEG_UNDERFLOW, -6, false},
+        {"FMTAN", FMTAN, KSP_NEG_OVERFLOW, KSP_UNKNOWN, -4, true},
+        {"FMTAN", FMTAN, -1, -1, 0, false},
+        {"FMCSSN sin", sin_of_pair, KSP_POS_UNDERFLOW, KSP_POS_UNDERFLOW, -6, false},
+        {"FMCSSN cos", cos_of_pair, KSP_POS_UNDERFLOW, KSP_PLUS_ONE, -6, false},
+        {"FMCSSN cos", cos_of_pair, KSP_UNKNOWN, KSP_UNKNOWN, -4, false},
+        {"FMCSSN sin", sin_of_pair, KSP_UNKNOWN, KSP_UNKNOWN, -4, false},
+        {"FMCSSN cos", cos_of_pair, KSP_POS_OVERFLOW, KSP_UNKNOWN, -4, true},
+    };
+    for (const SpecialRow& r : rows) {
+        out.clear();
+        FMNumber x = argument_of(r.arg), y;
+        r.f(x, y);
+        FMNumber expected = r.result == -1    ? argument_of(r.arg)
+                            : r.result == 11  ? number("0")
+                            : r.result == 8   ? number("1")
+                                              : special(r.result);
+        EXPECT_TRUE(same(y, expected)) << r.name << " arg " << r.arg << ": " << oracle::words(y, FM.NDIG);
+        EXPECT_EQ(FM.KFLAG, r.kflag) << r.name << " arg " << r.arg;
+        EXPECT_EQ(!out.empty(), r.message) << r.name << " arg " << r.arg << "\n" << out;
+        if (r.message) {
+            const std::string routine = std::string(r.name).substr(0, 6);
+            EXPECT_NE(out.find("in routine " + routine), std::string::npos) << out;
+        }
+    }
+}
+
+TEST_F(TrigTest, PairGivesTheSameValuesAsSeparateCalls) {
+    oracle::FMRandom rnd(5);
+    std::vector<FMNumber> args;
+    for (const char* t : {"0.5", "-0.5", "0.7853981633974483", "2", "-3", "1e-9", "100", "-1e25", "0.75"})
+        args.push_back(number(t));
+    for (int i = 0; i < 20; ++i) {
+        FMNumber x;
+        rnd.magnitude(x, FM.NDIG, -10, 10);
+        args.push_back(x);
+    }
+    for (int degrees = 0; degrees < 2; ++degrees) {
+        FM.KANGLE = degrees ? 0 : 1;
+        for (FMNumber& x : args) {
+            FMNumber c, s, c1, s1;
+            FMCSSN(x, c, s);
+            FMCOS(x, c1);
+            FMSIN(x, s1);
+            EXPECT_TRUE(same(c, c1)) << oracle::words(x, FM.NDIG);
+            EXPECT_TRUE(same(s, s1)) << oracle::words(x, FM.NDIG);
+        }
+    }
+}
+
+TEST_F(TrigTest, ResultMayBeTheArgument) {
+    FMNumber x = number("1.25"), y = x, c = x;
+    FMSIN(x, x);
+    FMNumber s;
+    FMSIN(y, s);
+    EXPECT_TRUE(same(x, s));
+    FMNumber sin_out;
+    FMCSSN(c, c, sin_out);
+    FMCOS(y, s);
+    EXPECT_TRUE(same(c, s));
+}
+
+TEST_F(TrigTest, PrecisionBeyondTheLimitIsReported) {
+    // No room for the guard digits.
+    FMNumber x = number("1.5"), y;
+    FM.NDIG = NDG2MX - 1;
+    x = number("1.5");
+    FMSIN(x, y);
+    EXPECT_EQ(y[0], FM.MEXUNK);
+    EXPECT_EQ(FM.KFLAG, -9);
+    EXPECT_NE(out.find("Precision could not be raised"), std::string::npos) << out;
+    EXPECT_NE(out.find("in routine FMSIN"), std::string::npos) << out;
+
+    // Room for the guard digits, but not for the integer digits of x.
+    out.clear();
+    FM.NDIG = NDG2MX - 8;
+    x = number("1e45");
+    FMCOS(x, y);
+    EXPECT_EQ(y[0], FM.MEXUNK);
+    EXPECT_EQ(FM.KFLAG, -9);
+    EXPECT_NE(out.find("in routine FMCOS"), std::string::npos) << out;
+
+    // The second reduction pass of the nearest number to pi at 256 digits
+    // needs about 2 x 256 digits.
+    out.clear();
+    FM.NDIG = 256;
+    mpfr_t v;
+    mpfr_init2(v, ref_bits());
+    mpfr_const_pi(v, MPFR_RNDN);
+    oracle::mpfr_to_fm(v, 256, x);
+    mpfr_clear(v);
+    FMTAN(x, y);
+    EXPECT_EQ(y[0], FM.MEXUNK);
+    EXPECT_EQ(FM.KFLAG, -9);
+    EXPECT_NE(out.find("in routine FMTAN"), std::string::npos) << out;
+
+    // The pair reports through the two routines it stands for.
+    out.clear();
+    FM.NDIG = NDG2MX - 1;
+    x = number("0.5");
+    FMNumber c, s;
+    FMCSSN(x, c, s);
+    EXPECT_EQ(c[0], FM.MEXUNK);
+    EXPECT_EQ(s[0], FM.MEXUNK);
+    EXPECT_EQ(FM.KFLAG, -9);
+    EXPECT_NE(out.find("routine FMCOS"), std::string::npos) << out;
+    EXPECT_NE(out.find("routine FMSIN"), std::string::npos) << out;
+    EXPECT_EQ(FM.KLEVEL, 0);
+}
+
+TEST_F(TrigTest, PairTracesBothResults) {
+    FM.KTRACE = 1;
+    FMNumber x = number("0.5"), c, s;
+    FMCSSN(x, c, s);
+    FM.KTRACE = 0;
+    EXPECT_NE(out.find("FMCSSN"), std::string::npos) << out;
+    // the call-level line, the cosine, then the sine
+    const auto c_at = out.find("8.775825618"), s_at = out.find("4.794255386");
+    EXPECT_NE(c_at, std::string::npos) << out;
+    EXPECT_NE(s_at, std::string::npos) << out;
+    EXPECT_LT(c_at, s_at) << out;
+}
+
+// ---- every routine of the three families on every kind of argument --------
+
+bool well_formed(const FMNumber& y, int nd) {
+    if (std::fabs(y[0]) >= FM.MEXOVF) {
+        if (y[0] != FM.MEXOVF && y[0] != FM.MEXUNF && y[0] != FM.MEXUNK) return false;
+        return std::fabs(y[1]) == 1;
+    }
+    if (y[1] == 0) {
+        for (int k = 2; k <= nd; ++k)
+            if (y[k] != 0) return false;
+        return y[0] == 0;
+    }
+    if (std::fabs(y[1]) < 1 || std::fabs(y[1]) >= FM.MBASE) return false;
+    if (std::fabs(y[0]) > FM.MEXPMX + 1) return false;
+    for (int k = 2; k <= nd; ++k)
+        if (y[k] < 0 || y[k] >= FM.MBASE || y[k] != std::floor(y[k])) return false;
+    return true;
+}
+
+void atan2_yx(FMNumber& y, FMNumber& r) {
+    FMNumber x;
+    FMI2M(-3, x);
+    FMATN2(y, x, r);
+}
+void atan2_xy(FMNumber& x, FMNumber& r) {
+    FMNumber y;
+    FMI2M(2, y);
+    FMATN2(y, x, r);
+}
+void atan2_self(FMNumber& x, FMNumber& r) {
+    FMNumber y = x;
+    FMATN2(y, x, r);
+}
+void cosh_of_pair(FMNumber& x, FMNumber& c) {
+    FMNumber s;
+    FMCHSH(x, c, s);
+}
+void sinh_of_pair(FMNumber& x, FMNumber& s) {
+    FMNumber c;
+    FMCHSH(x, c, s);
+}
+
+TEST_F(TrigTest, EveryRoutineGivesAWellFormedResultForEveryKindOfArgument) {
+    const Routine all[] = {
+        {"FMSIN", FMSIN, nullptr},       {"FMCOS", FMCOS, nullptr},
+        {"FMTAN", FMTAN, nullptr},       {"FMCSSN cos", cos_of_pair, nullptr},
+        {"FMCSSN sin", sin_of_pair, nullptr}, {"FMATAN", FMATAN, nullptr},
+        {"FMASIN", FMASIN, nullptr},     {"FMACOS", FMACOS, nullptr},
+        {"FMATN2 y", atan2_yx, nullptr}, {"FMATN2 x", atan2_xy, nullptr},
+        {"FMATN2 xx", atan2_self, nullptr}, {"FMSINH", FMSINH, nullptr},
+        {"FMCOSH", FMCOSH, nullptr},     {"FMTANH", FMTANH, nullptr},
+        {"FMCHSH cosh", cosh_of_pair, nullptr}, {"FMCHSH sinh", sinh_of_pair, nullptr},
+    };
+    FMSETSINK([](const char*, int, void*) {}, nullptr);
+    for (int nd : {2, 3, 7, 18, 50, 51, 256}) {
+        for (int degrees = 0; degrees < 2; ++degrees) {
+            FM.NDIG = nd;
+            FM.KANGLE = degrees ? 0 : 1;
+            oracle::FMRandom rnd(nd * 2 + degrees);
+            std::vector<FMNumber> args;
+            for (int code : {KSP_UNKNOWN, KSP_POS_OVERFLOW, KSP_NEG_OVERFLOW, KSP_POS_UNDERFLOW,
+                             KSP_NEG_UNDERFLOW})
+                args.push_back(special(code));
+            for (const char* t : {"0", "1", "-1", "0.5", "-0.9999999", "1.0000001", "3", "45", "90",
+                                  "-180", "1e-7", "1e7", "1e30", "-1e100", "1e-100"})
+                args.push_back(number(t));
+            for (int e : {-FM.MEXPMX, -FM.MEXFST - 1, -FM.MEXFST, -1000, 1000, FM.MEXFST,
+                          FM.MEXFST + 1, FM.MEXPMX + 1}) {
+                FMNumber x;
+                rnd.number_at(x, nd, e, rnd.chance(0.5) ? 1 : -1);
+                args.push_back(x);
+            }
+            for (int i = 0; i < 6; ++i) {
+                FMNumber x;
+                rnd.number(x, nd, -3, 4);
+                args.push_back(x);
+            }
+            for (const Routine& r : all) {
+                for (FMNumber& x : args) {
+                    FMNumber arg = x, y;
+                    r.f(arg, y);
+                    EXPECT_TRUE(well_formed(y, nd)) << r.name << " NDIG " << nd << " x = "
+                                                    << oracle::words(x, nd) << "\n got "
+                                                    << oracle::words(y, nd);
+                    EXPECT_TRUE(FM.KFLAG == 0 || FM.KFLAG == -4 || FM.KFLAG == -5 ||
+                                FM.KFLAG == -6 || FM.KFLAG == -9)
+                        << r.name << " KFLAG " << FM.KFLAG;
+                    EXPECT_EQ(FM.NDIG, nd);
+                    EXPECT_EQ(FM.KLEVEL, 0);
+                    EXPECT_EQ(FM.KANGLE, degrees ? 0 : 1);
+                    EXPECT_EQ(FM.MEXPMX, 58455923);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
