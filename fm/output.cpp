@@ -391,11 +391,18 @@ void fmout(FMNumber& MA, char* LINE, int LB, bool integer_form) {
     finish();
 }
 
+// trunc(log10(MBASE) x ndig), 0 for settings that hold no number.
+int decimal_digits_held(int ndig) {
+    if (!(FM.MBASE >= 2) || ndig < 1) return 0;
+    const double n = std::log10(FM.MBASE) * (ndig > NDG2MX ? NDG2MX : ndig);
+    return static_cast<int>(n);
+}
+
 // The text length FMPRNT and FMWRIT give FMOUT: all digits held, or KOUTDG,
 // plus room for the sign, point, letter and the widest exponent.
 int print_length(int koutdg) {
-    const int exp_room = 2 * static_cast<int>(std::log10(static_cast<double>(FM.MEXPIN))) + 6;
-    const int all = static_cast<int>(std::log10(FM.MBASE) * FM.NDIG) + 1 + exp_room;
+    const int exp_room = 2 * static_cast<int>(std::log10(FM.MEXPIN > 1 ? FM.MEXPIN : 1.0)) + 6;
+    const int all = decimal_digits_held(FM.NDIG) + 1 + exp_room;
     const long long want = static_cast<long long>(koutdg) + exp_room;
     long long n = all > want ? all : want;
     if (n > LMBUFF) n = LMBUFF;
@@ -577,7 +584,7 @@ void FMWRIT(std::FILE* KWRITE, FMNumber& MA) {
     for (int k = -1; k <= raised; ++k) wide[k] = k <= have ? MA[k] : 0;
     FM.NDIG = raised;
     FM.KOUTFM = 1;
-    FM.KOUTDG = static_cast<int>(std::log10(FM.MBASE) * raised);
+    FM.KOUTDG = decimal_digits_held(raised);
     const int n = print_length(FM.KOUTDG);
     FMOUT(wide, CMBUFF, n);
     FM.NDIG = ndsave;
