@@ -14,8 +14,11 @@ inline constexpr int LMBUFF = 3134;
 extern char CMBUFF[LMBUFF];
 
 // MA = the number written in LINE(LA..LB), i.e. the characters LINE[LA-1] to
-// LINE[LB-1].  Blanks are ignored; OVFL, UNFL, UNKN spelled out before the
-// first digit give the special values.  Invalid text: UNKNOWN, KFLAG = -7.
+// LINE[LB-1] (LA below 1 counts as 1).  Blanks are ignored; OVFL, UNFL, UNKN
+// spelled out before the first digit give the special values.  Invalid or
+// incomplete text (no digits, a sign or exponent letter without digits):
+// UNKNOWN, KFLAG = -7.  An exponent too long to read: +-OVERFLOW or
+// +-UNDERFLOW with KFLAG = -4.
 void FMINP(const char* LINE, FMNumber& MA, int LA, int LB);
 
 // MA = the number in the first LENGTH characters of STRING (through CMBUFF).
@@ -33,7 +36,9 @@ void FMREAD(std::FILE* KREAD, FMNumber& MA);
 void FMOUT(FMNumber& MA, char* LINE, int LB);
 
 // Write MA into STRING[0..LSTRING-1] right-justified, by the edit descriptor
-// FORM: Iw, Fw.d, Ew.d or 1PEw.d.  A field too narrow is filled with "*".
+// FORM: Iw, Fw.d, Ew.d or 1PEw.d (w = 50 when absent).  A field too narrow,
+// or a FORM with none of I, F, E, fills STRING with "*".  KFLAG, KOUTFM and
+// KOUTDG are left as they were.
 void FMFORM(const char* FORM, int LFORM, FMNumber& MA, char* STRING, int LSTRING);
 void FMFORM(std::string_view FORM, FMNumber& MA, char* STRING, int LSTRING);
 
@@ -42,7 +47,7 @@ void FMFPRT(const char* FORM, int LFORM, FMNumber& MA);
 void FMFPRT(std::string_view FORM, FMNumber& MA);
 
 // Print MA on unit 6 in the current output form, lines of at most
-// KSCRWD - 7 characters after six blanks.
+// KSCRWD - 7 characters after six blanks.  KFLAG is left as it was.
 void FMPRNT(FMNumber& MA);
 
 // Write MA with all its digits (plus guard digits) for reading back by
