@@ -222,6 +222,10 @@ bool convert_to_decimal_base(const FMNumber& MA, int words, FMNumber& out) {
     while (last > 1 && MA[last] == 0) --last;
     const std::int64_t shift = static_cast<std::int64_t>(MA[0]) - last;
     if (words > NDG2MX) return false;
+    // No trace inside: printing a traced step would come back here and
+    // overwrite the scratch numbers.
+    const int ktsave = FM.KTRACE;
+    FM.KTRACE = 0;
     FM.MBASE = 1.0e7;
     FMBCON();
     FM.NDIG = words;
@@ -242,6 +246,7 @@ bool convert_to_decimal_base(const FMNumber& MA, int words, FMNumber& out) {
     FMBCON();
     FM.NDIG = ndig;
     FM.KFLAG = 0;
+    FM.KTRACE = ktsave;
     return std::fabs(out[0]) < FM.MEXOVF && out[1] != 0;
 }
 
