@@ -1,7 +1,8 @@
 // Exponential, logarithms and powers at the calculator's precision (112
 // decimal digits: NDIG 18 of radix 10**7) next to MPFR at 373 bits.  After
-// the runs a table of ratios (ours / MPFR) and their geometric mean is
-// printed; the aim is a ratio of 2 or less.
+// the runs a table of ratios (ours / MPFR, by CPU time, which a shared
+// machine disturbs less than wall time) and their geometric mean is printed;
+// the aim is a ratio of 2 or less.
 #include <benchmark/benchmark.h>
 #include <mpfr.h>
 
@@ -139,7 +140,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> ns;
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const auto& r : runs) ns[r.benchmark_name()] = r.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };

@@ -72,10 +72,21 @@ void near_one_series(FMNumber& X, FMNumber& R) {
 }  // namespace
 
 // Domain: 0 < M < K (M < 0 also works: ln(1 + |M|/K)), at the current NDIG;
-// internal.  Method: ln(1 - M/K) = -sum (M/K)**j / j, each term from the last
+// internal; |M| >= K gives UNKNOWN (KFLAG = -4) rather than a loop that
+// never ends.  Method: ln(1 - M/K) = -sum (M/K)**j / j, each term from the last
 // by short operations at shrinking precision.  Accuracy: a unit or two in
 // the last digit; fast when M/K is small.
 void FMLNIS(int M, int K, FMNumber& MA) {
+    if (K <= 0 || M == 0 || static_cast<std::int64_t>(M) >= K || -static_cast<std::int64_t>(M) >= K) {
+        // Outside |M| < K the series does not converge.
+        if (M == 0 && K > 0) {
+            FMI2M(0, MA);
+        } else {
+            FMSETSPECIAL(MA, KSP_UNKNOWN, fresh_accuracy(FM.NDIG));
+            FM.KFLAG = -4;
+        }
+        return;
+    }
     ++FM.KLEVEL;  // the short operations below act as nested calls
     const int P = FM.NDIG;
     FMNumber term, sum, t;

@@ -613,6 +613,13 @@ TEST_F(ExpLog, SeriesOfLogOneMinusRatio) {
         }
     }
     mpfr_clear(r);
+    // Outside |M| < K the series would never meet its stop.
+    for (int m : {5, -5, 3}) {
+        FMNumber y;
+        FMLNIS(m, 3, y);
+        EXPECT_EQ(y[0], FM.MEXUNK) << m;
+        EXPECT_EQ(FM.KFLAG, -4) << m;
+    }
 }
 
 // ---- Powers ---------------------------------------------------------------
