@@ -17,6 +17,7 @@ struct ZMFrame {
     int KTSAVE = 0;              // caller's KTRACE (the fast path turns tracing off)
     int KWSAVE = 0;              // caller's KWMODE
     int KGSAVE = 0;              // caller's KANGLE
+    double ACC = 0;              // smallest accuracy word of the input parts
 };
 
 // The full entry check.  NARGS is 1 or 2 (MB is not looked at for 1; pass MA
@@ -45,6 +46,23 @@ void ZMDONE(ZMNumber& MA, ZMNumber& MB, int NDSAVE, int MXSAVE, int KASAVE, int 
 // Exit with a real result (the -4 of an UNKNOWN result only when KFLAG is not
 // already negative).
 void ZMDONR(FMNumber& MA, FMNumber& MB, int NDSAVE, int MXSAVE, int KASAVE, int KOVUN);
+
+// Exits of a frame opened by ZMENTR: KTRACE, KWMODE and KANGLE back to the
+// caller's, each result part's accuracy word lowered to F.ACC, then ZMDONE or
+// ZMDONR.
+void ZMEXIT(ZMFrame& F, ZMNumber& MA, ZMNumber& MB);
+void ZMEXITR(ZMFrame& F, FMNumber& MA, FMNumber& MB);
+// Exit of a routine that computed straight into its result at the caller's
+// precision (ZMADD, ZMMPYI, ...): KFLAG from the result, warning, trace,
+// settings back, KLEVEL - 1.
+void ZMFINISH(ZMFrame& F, ZMNumber& MC);
+
+// Raises NDIG by `digits` inside an open frame.  At NDG2MX or beyond:
+// KFLAG = -9, the warning, MC = UNKNOWN and false.
+bool ZMRAISE(int digits, ZMNumber& MC);
+
+// True for UNKNOWN, +-OVERFLOW and +-UNDERFLOW.
+inline bool ZMSPECIAL(const FMNumber& MA) { return MA[0] >= FM.MEXOVF || MA[0] <= -FM.MEXOVF; }
 
 // Writes the FM warning for the current KFLAG under the name on top of the
 // name stack, when KWMODE > 0, KFLAG < 0 and KLEVEL = 1.

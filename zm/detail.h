@@ -1,0 +1,29 @@
+// Pieces shared by the complex routines' own files: the accuracy loop of the
+// products and quotients, and cores that work on parts already at the
+// working precision (inside an open frame, no entry or exit of their own).
+#pragma once
+
+#include "fm/fmnumber.h"
+
+namespace zm_detail {
+
+// The accuracy loop: whether the pass that left W is accurate enough for T
+// bits; the next precision (0 when NDIG is already NDG2MX); the -9 failure.
+bool accurate(const ZMNumber& W, double T, bool repeat);
+int next_precision(const ZMNumber& W, double T);
+void fail_precision(ZMNumber& W);
+
+// R = |X + iY| without overflow of the squares.
+void modulus(FMNumber& X, FMNumber& Y, FMNumber& R);
+
+// W = e**(X + iY).
+void exp_core(FMNumber& X, FMNumber& Y, ZMNumber& W);
+// W = principal ln(X + iY).  False (KFLAG -9) when the digits needed near the
+// unit circle pass NDG2MX.  X + iY = 0 gives UNKNOWN with KFLAG -4.
+bool ln_core(FMNumber& X, FMNumber& Y, ZMNumber& W);
+// W = principal square root of X + iY.
+void sqrt_core(FMNumber& X, FMNumber& Y, ZMNumber& W);
+// W = ln(1 + D) / K for a D known to full relative precision (K = 2 or 4).
+bool log1p_core(FMNumber& D, int K, FMNumber& W);
+
+}  // namespace zm_detail
