@@ -61,7 +61,13 @@ bool validate(const char* name, FMNumber& MA, FMNumber& MB, int nargs, bool& rep
     int kspcas = 0;
     FMCHKA(name, nargs, MA, MB, kspcas);
     if (kspcas != 0 && !had_unknown) reported = true;
-    return FM.KFLAG != -1 && FM.KFLAG != -2;
+    if (FM.KFLAG == -1 || FM.KFLAG == -2) return false;
+    // Inside the package the check leaves NDIG and MBASE alone.
+    if (!settings_usable()) {
+        FM.KFLAG = FM.NDIG < 2 || FM.NDIG > NDG2MX ? -1 : -2;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace fm_core
