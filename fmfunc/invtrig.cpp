@@ -127,7 +127,7 @@ void FMATAN(FMNumber& MA, FMNumber& MB) {
                 negate(POWER);
                 FMDIVI(POWER, k, T);
                 for (int j = nd + 1; j <= w; ++j) POWER[j] = 0;
-                if (FMSADD(Y, T, w)) break;
+                if (FMSADD(Y, T, w) || FM.KFLAG != 0) break;
             }
         }
         FM.NDIG = w;

@@ -91,8 +91,8 @@ SeriesPlan plan_series(const FMNumber& r, bool cosine) {
 
 // Shared body of FMSINS and FMCOSS.  Computes sin r, or cos r - 1 (so that
 // the reconstruction keeps the small quantity), at the current NDIG.
-// Returns false (MB = UNKNOWN, KFLAG = -9) when the series needs more than
-// NDG2MX digits.
+// Returns false (MB = UNKNOWN) for a special argument (KFLAG -4) or when the
+// series needs more than NDG2MX digits (KFLAG -9).
 //
 // Method: r is divided by B**K, the Taylor series is summed with J
 // concurrent sums in r**2 (each term needs one division by a machine
@@ -103,6 +103,11 @@ bool trig_series(FMNumber& MA, FMNumber& MB, bool cosine) {
     static FMNumber SUMS[JMAX];
     static FMNumber X, X2, X2J, T, U;
     const int ne = FM.NDIG;
+    if (std::fabs(MA[0]) >= FM.MEXOVF) {
+        FM.KFLAG = -4;
+        make_unknown(MB);
+        return false;
+    }
     const int kwsave = FM.KWMODE;
     FM.KWMODE = 0;
 
@@ -161,7 +166,7 @@ bool trig_series(FMNumber& MA, FMNumber& MB, bool cosine) {
         divide_by_pair(T, n, T);
         negate(T);
         n += 2;
-        if (FMSADD(SUMS[i], T, P)) break;
+        if (FMSADD(SUMS[i], T, P) || FM.KFLAG != 0) break;
     }
     FM.NDIG = P;
     FMEQU(SUMS[J - 1], U, P, P);

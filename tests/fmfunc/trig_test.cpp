@@ -434,6 +434,28 @@ TEST_F(TrigTest, PrecisionBeyondTheLimitIsReported) {
     EXPECT_EQ(FM.KLEVEL, 0);
 }
 
+// Radices other than 10**7: pi, the guard digits and the series plans
+// follow MBASE.
+TEST_F(TrigTest, OtherRadices) {
+    const Routine routines[] = {
+        {"FMSIN", FMSIN, mpfr_sin},   {"FMCOS", FMCOS, mpfr_cos},   {"FMTAN", FMTAN, mpfr_tan},
+        {"FMATAN", FMATAN, mpfr_atan}, {"FMASIN", FMASIN, mpfr_asin}, {"FMACOS", FMACOS, mpfr_acos},
+    };
+    for (auto [base, nd] : {std::pair{10.0, 40}, {100.0, 30}, {1000.0, 25}}) {
+        FM.MBASE = base;
+        FM.NDIG = nd;
+        oracle::FMRandom rnd(static_cast<int>(base) + 1);
+        for (const Routine& r : routines) {
+            Tally t;
+            FMNumber x;
+            for (int i = 0; i < oracle::sample(15); ++i) {
+                rnd.magnitude(x, nd, -20, r.f == FMASIN || r.f == FMACOS ? -0.01 : 20);
+                compare(r.name, r.f, r.g, x, t);
+            }
+        }
+    }
+}
+
 TEST_F(TrigTest, PairTracesBothResults) {
     FM.KTRACE = 1;
     FMNumber x = number("0.5"), c, s;
