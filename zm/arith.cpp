@@ -31,6 +31,10 @@ void widen(FMNumber& MA, int ndsave) {
     if (FM.KLEVEL == 1) MA[-1] = fresh_accuracy();
 }
 
+// Parts of about the same size: the three-multiplication product would
+// otherwise lose the smaller parts to the cancellation of the large terms.
+bool balanced(const ZMNumber& Z) { return std::fabs(Z.re[0] - Z.im[0]) <= 1; }
+
 bool opposite_signs(const FMNumber& A, const FMNumber& B) { return (A[1] > 0 && B[1] < 0) || (A[1] < 0 && B[1] > 0); }
 
 // ZMADD and ZMSUB.  Domain: any ZMNumbers.  Method: part by part at the
@@ -105,8 +109,8 @@ void ZMADD(ZMNumber& MA, ZMNumber& MB, ZMNumber& MC) { add_or_sub("ZMADD", false
 void ZMSUB(ZMNumber& MA, ZMNumber& MB, ZMNumber& MC) { add_or_sub("ZMSUB", true, MA, MB, MC); }
 
 // ZMMPY: MC = MA * MB.  Domain: any ZMNumbers.  Method: a one-by-two multiply
-// when a part is zero, else four real products below 35 digits and three
-// above; the accuracy words track cancellation and the product is repeated
+// when a part is zero, else four real products below 35 digits, on repeats
+// and for parts of unlike size, and three otherwise; the accuracy words track cancellation and the product is repeated
 // with more digits until both parts carry NDIG digits plus 7 bits.
 // Accuracy: each part within one unit of its last digit.
 void ZMMPY(ZMNumber& MA, ZMNumber& MB, ZMNumber& MC) {
@@ -133,7 +137,7 @@ void ZMMPY(ZMNumber& MA, ZMNumber& MB, ZMNumber& MC) {
         } else if (MA.re[1] == 0) {
             FMMPYD(MA.im, MB.im, MB.re, W.re, W.im);
             negate(W.re);
-        } else if (FM.NDIG < 35) {
+        } else if (FM.NDIG < 35 || repeat || !balanced(MA) || !balanced(MB)) {
             FM.KACCTR = 0;
             FMMPYD(MA.re, MB.re, MB.im, T1, T2);
             FMMPYD(MA.im, MB.im, MB.re, T3, T4);

@@ -61,23 +61,45 @@ static void unit_distance(FMNumber& X, FMNumber& Y, FMNumber& D) {
     FMEQU(A, D, p, nd);
 }
 
-// ln(1 + D) / K with D accurate to the working precision: D / K when D**2
-// is below the last digit, else FMLN of 1 + D formed with as many more
-// digits as D has leading zero digits.
+// ln(1 + D) / K with D accurate to the working precision.  A D below the
+// last digit of 1 is its own logarithm; a small D takes the series
+// D - D**2/2 + D**3/3 - ... when it converges in a few terms (or when more
+// digits are not to be had), else FMLN of 1 + D formed with as many more
+// digits as D has leading zero digits.  False only when the digits needed
+// pass NDG2MX, which the series avoids.
 bool log1p_core(FMNumber& D, int K, FMNumber& W) {
-    static FMNumber T, L;
+    static FMNumber T, L, P, U;
     const int nd = FM.NDIG;
     if (D[1] == 0) {
         FMI2M(0, W);
         return true;
     }
-    if (finite_part(D) && D[0] <= -nd) {
+    if (!finite_part(D)) {
+        FMEQU(D, T, nd, nd);
+        FMADDI(T, 1);
+        FMLN(T, L);
+        FMDIVI(L, K, W);
+        return true;
+    }
+    const int zeros = D[0] < 0 ? static_cast<int>(-D[0]) : 0;
+    if (D[0] <= -nd) {
         FMDIVI(D, K, W);
         return true;
     }
-    const int more = finite_part(D) && D[0] < 0 ? static_cast<int>(-D[0]) : 0;
-    if (nd + more > NDG2MX) return false;
-    FM.NDIG = nd + more;
+    if (zeros > 0 && (8 * zeros >= nd || nd + zeros > NDG2MX)) {
+        FMEQU(D, L, nd, nd);
+        FMEQU(D, P, nd, nd);
+        for (int k = 2; k < 4 * nd; ++k) {
+            FMMPY(P, D, P);
+            FMDIVI(P, k, U);
+            if (k % 2 == 0) FMSUB(L, U, L);
+            else FMADD(L, U, L);
+            if (FM.KFLAG == 1 || U[1] == 0) break;
+        }
+        FMDIVI(L, K, W);
+        return true;
+    }
+    FM.NDIG = nd + zeros;
     FMEQU(D, T, nd, FM.NDIG);
     FMADDI(T, 1);
     FMLN(T, L);

@@ -6,6 +6,7 @@
 #include "fm/machine.h"
 #include "fmfunc/constants.h"
 #include "fmfunc/invtrig.h"
+#include "fmfunc/log.h"
 #include "zm/arith.h"
 #include "zm/detail.h"
 #include "zm/func.h"
@@ -107,6 +108,26 @@ void arc(const char* name, bool cosine, ZMNumber& MA, ZMNumber& MB) {
         ZMEXIT(F, W, MB);
         return;
     }
+    // Just off the segment (-1, 1) of the real axis: the first term of
+    // the Taylor series in iy, when y**2 / (1 - x**2)**2 is below the last digit.
+    if (Z.im[1] != 0 && Z.re[0] <= 1 && std::fabs(Z.im[0]) < FM.MEXOVF && std::fabs(Z.re[0]) < FM.MEXOVF) {
+        FMI2M(1, T);
+        FMSUB(T, Z.re, D);
+        FMADD(T, Z.re, T);
+        FMMPY(T, D, D);
+        if (D[1] > 0 && 2 * Z.im[0] - 2 * D[0] + 2 <= -FM.NDIG) {
+            FMSQRT(D, D);
+            FMDIV(Z.im, D, W.im);
+            if (cosine) {
+                negate(W.im);
+                FMACOS(Z.re, W.re);
+            } else {
+                FMASIN(Z.re, W.re);
+            }
+            ZMEXIT(F, W, MB);
+            return;
+        }
+    }
     // Near the unit circle ln|S| is small and needs the digits that
     // |S|**2 - 1 lacks: S is rebuilt from the exact argument with them.
     const int base = FM.NDIG;
@@ -204,12 +225,24 @@ void ZMATAN(ZMNumber& MA, ZMNumber& MB) {
         FMMPYI(x, -2, T1);
         FMATN2(T1, D, W.re);
         FMDIVI(W.re, -2, W.re);
-        // Imaginary part: ln(1 + D)/4, D = 4y / (x**2 + (1 - y)**2).
+        // Imaginary part: ln(N/M)/4 with N = x**2 + (1 + y)**2 and
+        // M = x**2 + (1 - y)**2; as ln(1 + D)/4 with D = 4y/M when N/M is
+        // close to 1.
         FMSQR(T2, T1);
         FMADD(T1, T3, T1);
         FMMPYI(y, 4, T2);
         FMDIV(T2, T1, D);
-        if (!log1p_core(D, 4, W.im)) fail_precision(W);
+        if (std::fabs(D[0]) < FM.MEXOVF && D[0] <= 0 && (D[0] < 0 || std::fabs(D[1]) * 2 < FM.MBASE)) {
+            if (!log1p_core(D, 4, W.im)) fail_precision(W);
+        } else {
+            FMI2M(1, T2);
+            FMADD(T2, y, T2);
+            FMSQR(T2, T2);
+            FMADD(T2, T3, T2);
+            FMDIV(T2, T1, T2);
+            FMLN(T2, T2);
+            FMDIVI(T2, 4, W.im);
+        }
         ZMEXIT(F, W, MB);
         return;
     }

@@ -61,7 +61,10 @@ void cos_sin(ZMNumber& Z, ZMNumber* C, ZMNumber* S) {
         FMMPY(SX, SH, C->im);
         negate(C->im);
     }
-    if (S) FMMPYD(CH, SX, CX, S->re, S->im);
+    if (S) {
+        FMMPY(SX, CH, S->re);
+        FMMPY(CX, SH, S->im);
+    }
 }
 
 // cosh z and sinh z: (cos y cosh x, sin y sinh x) and (cos y sinh x,
@@ -82,7 +85,10 @@ void cosh_sinh(ZMNumber& Z, ZMNumber* C, ZMNumber* S) {
     }
     FMCSSN(Z.im, CY, SY);
     FMCHSH(Z.re, CH, SH);
-    if (C) FMMPYD(CY, CH, SH, C->re, C->im);
+    if (C) {
+        FMMPY(CY, CH, C->re);
+        FMMPY(SY, SH, C->im);
+    }
     if (S) {
         FMMPY(CY, SH, S->re);
         FMMPY(SY, CH, S->im);
