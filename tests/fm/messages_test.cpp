@@ -366,3 +366,49 @@ TEST(IntegerField, RightJustifiedOrStars) {
 }
 
 }  // namespace
+
+#include "fm/arith.h"
+#include "fm/textio.h"
+
+namespace {
+
+TEST_F(Unit6, DecimalTraceThroughTheArithmetic) {
+    FMNumber a = number(1, {5}), b = number(1, {3}), c{};
+    a[-1] = b[-1] = 400;
+
+    // What FMPRNT writes for each number, in the same settings.
+    auto printed = [&](FMNumber& x) {
+        std::vector<std::string> saved;
+        saved.swap(lines);
+        FMPRNT(x);
+        std::vector<std::string> out;
+        out.swap(lines);
+        lines.swap(saved);
+        return out;
+    };
+    FMNumber eight = number(1, {8});
+    std::vector<std::string> want = {" Input to FMADD "};
+    for (auto* x : {&a, &b}) {
+        auto p = printed(*x);
+        want.insert(want.end(), p.begin(), p.end());
+    }
+    want.push_back(" FMADD                Call level = 1     MBASE =  10000000     NDIG =    18");
+    auto p = printed(eight);
+    want.insert(want.end(), p.begin(), p.end());
+    ASSERT_FALSE(p.empty());
+
+    FM.KTRACE = 2;
+    FMADD(a, b, c);
+    EXPECT_EQ(lines, want);
+    EXPECT_EQ(FM.KLEVEL, 0);
+
+    // Results only, and a nested call traced once KTRLVL reaches it.
+    lines.clear();
+    FM.KTRACE = 1;
+    FMDIV(a, b, c);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], " FMDIV                Call level = 1     MBASE =  10000000     NDIG =    18");
+    EXPECT_EQ(lines.size(), 1 + printed(c).size());
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fm/arith.h"
 #include "fm/fmnumber.h"
 #include "fm/messages.h"
 #include "fm/special.h"
@@ -647,6 +648,95 @@ TEST(CheckStop, InvalidWordStopsAfterNamingIt) {
 TEST(CheckStop, ClampedPrecisionIsReportedBeforeTheStop) {
     EXPECT_EXIT(check_bad_precision_with_stop(), ::testing::ExitedWithCode(1),
                 " NDIG was       999\\.  It has been changed to       256\\.\n$");
+}
+
+}  // namespace
+
+// ---- Through the arithmetic, called from outside the package ----------------
+
+namespace {
+
+enum Op { ADD, SUB, MPY, DIV };
+
+TEST_F(Check, SpecialResultsThroughTheArithmetic) {
+    FM.KLEVEL = 0;
+    const double K = band(), n = FM.NDIG;
+    const FMNumber five = number(1, {5}), zero = number(0, {}), pov = of_class(15), nov = of_class(1),
+                   pun = of_class(9), unk = number(FM.MEXUNK, {1}), big = number(K - n + 1, {5}),
+                   tiny = number(n - K - 1, {5}), minus5 = number(1, {-5});
+    const FMNumber one = number(1, {1}), half = number(0, {5000000});
+    struct Case {
+        const char* what;
+        Op op;
+        FMNumber a, b, want;
+        int kflag;
+        const char* reported;  // routine named in the warning, or nullptr
+    };
+    const std::vector<Case> cases = {
+        {"+OVERFLOW + -OVERFLOW", ADD, pov, nov, unk, -4, "FMADD "},
+        {"+OVERFLOW + 5", ADD, pov, five, pov, -5, nullptr},
+        {"+OVERFLOW - +OVERFLOW", SUB, pov, pov, unk, -4, "FMSUB "},
+        {"5 - -OVERFLOW", SUB, five, nov, pov, -5, nullptr},
+        {"0 + 5", ADD, zero, five, five, 1, nullptr},
+        {"0 - 5", SUB, zero, five, minus5, 0, nullptr},
+        {"0 * +OVERFLOW", MPY, zero, pov, zero, 0, nullptr},
+        {"0.5 * +UNDERFLOW", MPY, half, pun, pun, -6, nullptr},
+        {"5 * +UNDERFLOW", MPY, five, pun, unk, -4, "FMMPY "},
+        {"UNKNOWN * 5", MPY, unk, five, unk, -4, nullptr},
+        {"huge * huge", MPY, big, big, pov, -5, "FMMPY "},
+        {"0 / 0", DIV, zero, zero, unk, -4, "FMDIV "},
+        {"5 / 0", DIV, five, zero, unk, -4, "FMDIV "},
+        {"0 / 5", DIV, zero, five, zero, 0, nullptr},
+        {"1 / +UNDERFLOW", DIV, one, pun, pov, -5, nullptr},
+        {"tiny / huge", DIV, tiny, big, pun, -6, "FMDIV "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FMNumber a = c.a, b = c.b, r{};
+        lines.clear();
+        switch (c.op) {
+            case ADD: FMADD(a, b, r); break;
+            case SUB: FMSUB(a, b, r); break;
+            case MPY: FMMPY(a, b, r); break;
+            case DIV: FMDIV(a, b, r); break;
+        }
+        EXPECT_EQ(FM.KLEVEL, 0);
+        EXPECT_EQ(FM.KFLAG, c.kflag);
+        for (int k = 0; k <= FM.NDIG; ++k) ASSERT_EQ(r[k], c.want[k]) << "word " << k;
+        if (c.reported) {
+            ASSERT_GE(lines.size(), 2u);
+            char head[100];
+            std::snprintf(head, sizeof head, " Error of type KFLAG =%3d in FM package in routine %s", c.kflag,
+                          c.reported);
+            EXPECT_EQ(lines[1], head);
+        } else {
+            EXPECT_TRUE(lines.empty());
+        }
+    }
+}
+
+TEST_F(Check, BadArgumentThroughTheArithmetic) {
+    FM.KLEVEL = 0;
+    FMNumber a = number(1, {5}), b = number(FM.MEXPMX + 7.0, {3}), r{};
+    FMADD(a, b, r);
+    EXPECT_EQ(FM.KFLAG, -3);
+    EXPECT_EQ(r[0], FM.MEXUNK);
+    EXPECT_EQ(b[0], FM.MEXUNK) << "the invalid argument is overwritten";
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[1], " Error of type KFLAG = -3 in FM package in routine FMADD ");
+    EXPECT_EQ(lines[3], " An input argument is not a valid FM number.  Its exponent is out of range.");
+    EXPECT_EQ(FM.KLEVEL, 0);
+
+    // With KCHECK every digit is looked at, even on the fast path's operands.
+    lines.clear();
+    FM.KCHECK = 1;
+    FMNumber c = number(1, {5, 2}), d = number(1, {3}), s{};
+    c[4] = 0.5;
+    FMMPY(c, d, s);
+    EXPECT_EQ(FM.KFLAG, -4);
+    EXPECT_EQ(s[0], FM.MEXUNK);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), " First invalid array element:  MA(5) = 0.5");
 }
 
 }  // namespace
