@@ -48,6 +48,9 @@ void FMNAME(const char* name) {
 }
 
 void FMBCON() {
+    // A base out of range is clamped by the argument check before the
+    // constants are made; never take logarithms of it here.
+    if (!(FM.MBASE >= 2 && FM.MBASE <= FM.MBSMAX)) return;
     FM.MBSAVD = FM.MBASE;
     FM.ALNMB = static_cast<float>(std::log(FM.MBASE));
     FM.ALG2MB = FM.ALNMB / 0.6931472f;
