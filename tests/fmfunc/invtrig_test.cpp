@@ -161,7 +161,7 @@ void unit_interval(oracle::FMRandom& rnd, FMNumber& x) {
     mpfr_clear(v);
 }
 
-void accuracy_run(int ndig, int cases, double min_rate) {
+void accuracy_run(int ndig, int cases, double min_rate, bool print_rates = true) {
     FM.NDIG = ndig;
     oracle::FMRandom rnd(ndig * 17 + 3);
     FMNumber x, y;
@@ -180,7 +180,7 @@ void accuracy_run(int ndig, int cases, double min_rate) {
     for (auto [name, t] : {std::pair{"FMATAN", &atan}, {"FMASIN", &asin}, {"FMACOS", &acos},
                            {"FMATN2", &atan2}}) {
         EXPECT_GE(t->rounded, min_rate * t->cases) << name;
-        report(name, *t);
+        if (print_rates) report(name, *t);
     }
 }
 
@@ -189,7 +189,7 @@ TEST_F(InvTrigTest, AccurateAtTheCalculatorsPrecision) { accuracy_run(18, oracle
 TEST_F(InvTrigTest, AccurateAtTheLargestUserPrecision) { accuracy_run(256, oracle::sample(30), 0.9); }
 
 TEST_F(InvTrigTest, AccurateAtSmallAndOddPrecisions) {
-    for (int nd : {2, 3, 4, 5, 9, 50, 51, 100}) accuracy_run(nd, oracle::sample(15), 0.0);
+    for (int nd : {2, 3, 4, 5, 9, 50, 51, 100}) accuracy_run(nd, oracle::sample(15), 0.0, false);
 }
 
 struct Row {
@@ -247,6 +247,27 @@ TEST_F(InvTrigTest, SpecialArgumentsInRadians) {
         {"FMACOS", FMACOS, "UNKNOWN", "UNKNOWN", -4, false},
     };
     run_rows(rows, sizeof rows / sizeof rows[0], out);
+}
+
+// With KCHECK every call takes the careful path, so arctan(+-1) comes from
+// the table's codes 15 and 14 rather than from Newton's iteration.
+TEST_F(InvTrigTest, CarefulPathGivesThePiBasedCodes) {
+    FM.KCHECK = 1;
+    const Row rows[] = {
+        {"FMATAN", FMATAN, "1", "pi/4", 0, false},
+        {"FMATAN", FMATAN, "-1", "-pi/4", 0, false},
+        {"FMASIN", FMASIN, "-1", "-pi/2", 0, false},
+        {"FMACOS", FMACOS, "-1", "pi", 0, false},
+    };
+    run_rows(rows, sizeof rows / sizeof rows[0], out);
+    Tally t;
+    for (const char* a : {"0.5", "-3", "1e-45"}) compare("FMATAN", FMATAN, mpfr_atan, number(a), t);
+    FM.KANGLE = 0;
+    const Row degrees[] = {
+        {"FMATAN", FMATAN, "-1", "-45", 0, false},
+        {"FMACOS", FMACOS, "-1", "180", 0, false},
+    };
+    run_rows(degrees, sizeof degrees / sizeof degrees[0], out);
 }
 
 TEST_F(InvTrigTest, SpecialArgumentsInDegrees) {
