@@ -166,17 +166,17 @@ void FMTANH(FMNumber& MA, FMNumber& MB) {
         FMI2M(0, R);
     } else if (one) {
         FMI2M(1, R);
-    } else if (FM.NDIG < 50 && X[0] == 0 && !small_for_root(X)) {
+    } else if (small_for_root(X)) {
+        FMSINH(X, T);
+        root_of_square_plus(T, 1, R);
+        FMDIV(T, R, R);
+    } else if (FM.NDIG < 50 && X[0] == 0) {
         FMNumber unit;
         FMI2M(1, unit);
         FMEXPS(X, R);
         FMSQR(R, R);
         FMSUB(R, unit, T);
         FMADD(R, unit, R);
-        FMDIV(T, R, R);
-    } else if (small_for_root(X)) {
-        FMSINH(X, T);
-        root_of_square_plus(T, 1, R);
         FMDIV(T, R, R);
     } else {
         FMCOSH(X, T);
