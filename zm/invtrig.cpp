@@ -108,22 +108,43 @@ void arc(const char* name, bool cosine, ZMNumber& MA, ZMNumber& MB) {
         ZMEXIT(F, W, MB);
         return;
     }
-    // Just off the segment (-1, 1) of the real axis: the first term of
-    // the Taylor series in iy, when y**2 / (1 - x**2)**2 is below the last digit.
+    // Just off the segment (-1, 1) of the real axis, where ln|S| would need
+    // more digits than there are: the Taylor series in iy,
+    // asin(x + iy) = asin x - y**2 x / (2 m**1.5) + i (y / m**0.5 -
+    // y**3 (1 + 2x**2) / (6 m**2.5)) with m = 1 - x**2, to the first or the
+    // third power of y as y / m is small enough.
     if (Z.im[1] != 0 && Z.re[0] <= 1 && std::fabs(Z.im[0]) < FM.MEXOVF && std::fabs(Z.re[0]) < FM.MEXOVF) {
+        static FMNumber M, Q, U, V;
         FMI2M(1, T);
         FMSUB(T, Z.re, D);
         FMADD(T, Z.re, T);
-        FMMPY(T, D, D);
-        if (D[1] > 0 && 2 * Z.im[0] - 2 * D[0] + 2 <= -FM.NDIG) {
-            FMSQRT(D, D);
-            FMDIV(Z.im, D, W.im);
-            if (cosine) {
-                negate(W.im);
-                FMACOS(Z.re, W.re);
-            } else {
-                FMASIN(Z.re, W.re);
+        FMMPY(T, D, M);
+        const double gap = Z.im[0] - M[0] + 1;
+        if (M[1] > 0 && 4 * gap <= -FM.NDIG) {
+            FMSQRT(M, Q);
+            FMDIV(Z.im, Q, W.im);
+            if (cosine) FMACOS(Z.re, W.re);
+            else FMASIN(Z.re, W.re);
+            if (2 * gap > -FM.NDIG) {
+                // U = y**2 / m; real correction -x U / (2 sqrt m); imaginary
+                // correction -(y / sqrt m) (U / m) (1 + 2x**2) / 6.
+                FMSQR(Z.im, U);
+                FMDIV(U, M, U);
+                FMMPY(Z.re, U, V);
+                FMDIV(V, Q, V);
+                FMDIVI(V, 2, V);
+                if (cosine) FMADD(W.re, V, W.re);
+                else FMSUB(W.re, V, W.re);
+                FMSQR(Z.re, V);
+                FMMPYI(V, 2, V);
+                FMADDI(V, 1);
+                FMMPY(V, U, V);
+                FMMPY(V, W.im, V);
+                FMDIV(V, M, V);
+                FMDIVI(V, 6, V);
+                FMSUB(W.im, V, W.im);
             }
+            if (cosine) negate(W.im);
             ZMEXIT(F, W, MB);
             return;
         }

@@ -300,9 +300,12 @@ inline Outcome run_case(const Routine& r, ZRandom& rnd, int ndig, int profile) {
     }
     FM.NDIG = ndig;
     mpc_t ma, mb, ref;
-    mpc_init2(ma, ref_bits(ndig));
-    mpc_init2(mb, ref_bits(ndig));
-    mpc_init2(ref, ref_bits(ndig) + 64);
+    // Decimal digits are not binary fractions: the arguments are held with
+    // far more bits than the result needs, so that the cancellation near the
+    // unit circle and the branch points does not reach the reference.
+    mpc_init2(ma, 4 * ref_bits(ndig));
+    mpc_init2(mb, 4 * ref_bits(ndig));
+    mpc_init2(ref, 4 * ref_bits(ndig));
     to_mpc(a0, ndig, ma);
     to_mpc(b0, ndig, mb);
     r.ref(ref, ma, mb);
