@@ -43,25 +43,24 @@ static void base_power(mpz_t out, long k) {
 }
 
 void fm_to_mpfr(const FMNumber& x, int ndig, mpfr_t out) {
-    mpz_t N, P;
-    mpz_inits(N, P, nullptr);
+    mpz_t N;
+    mpz_init(N);
     long E;
     fm_to_mpz(x, ndig, N, E);
-    if (E >= 0) {
-        base_power(P, E);
-        mpz_mul(N, N, P);
-        mpfr_set_z(out, N, MPFR_RNDN);
-    } else {
-        mpfr_t num, den;
-        const mpfr_prec_t p = mpfr_get_prec(out) + 64;
-        mpfr_inits2(p, num, den, nullptr);
-        mpfr_set_z(num, N, MPFR_RNDN);
-        mpfr_set_ui(den, static_cast<unsigned long>(FM.MBASE), MPFR_RNDN);
-        mpfr_pow_si(den, den, -E, MPFR_RNDN);
-        mpfr_div(out, num, den, MPFR_RNDN);
-        mpfr_clears(num, den, nullptr);
-    }
-    mpz_clears(N, P, nullptr);
+    // N is exact in num; MBASE**|E| carries 64 bits more than out, so the one
+    // rounding of the product or quotient is all that reaches out.
+    mpfr_t num, scale;
+    const mpfr_prec_t p = mpfr_get_prec(out) + 64;
+    const mpfr_prec_t pn = static_cast<mpfr_prec_t>(mpz_sizeinbase(N, 2)) + 2;
+    mpfr_init2(num, pn > p ? pn : p);
+    mpfr_init2(scale, p);
+    mpfr_set_z(num, N, MPFR_RNDN);
+    mpfr_set_ui(scale, static_cast<unsigned long>(FM.MBASE), MPFR_RNDN);
+    mpfr_pow_si(scale, scale, E >= 0 ? E : -E, MPFR_RNDN);
+    if (E >= 0) mpfr_mul(out, num, scale, MPFR_RNDN);
+    else mpfr_div(out, num, scale, MPFR_RNDN);
+    mpfr_clears(num, scale, nullptr);
+    mpz_clear(N);
 }
 
 // Scales |v| by MBASE**(ndig - e) into `scaled` (precision p).
