@@ -74,7 +74,10 @@ void tally(Tally& t, const FMNumber& x, const FMNumber& got, const mpfr_t ref, i
         std::printf("  over one ulp (%.3f): x = %s\n  got %s\n", err, oracle::words(x, nd).c_str(),
                     oracle::words(got, nd).c_str());
     }
-    if (!oracle::correctly_rounded(got, ref, nd)) ++t.misrounded;
+    if (!oracle::correctly_rounded(got, ref, nd)) {
+        ++t.misrounded;
+        if (err <= 1.0) std::printf("  misrounded (%.6f ulp): x = %s\n", err, oracle::words(x, nd).c_str());
+    }
 }
 
 void print(const char* name, int nd, const Tally& t) {

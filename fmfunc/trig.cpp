@@ -327,9 +327,10 @@ void pair_exit(FMFrame& F, FMNumber& MR1, FMNumber& MB1, FMNumber& MR2, FMNumber
 
 // FMREDA: a nonnegative angle x (radians, or degrees when KANGLE != 1) to
 // r in [0, pi/4] (or [0, 45]).  Radians: x - int(x / 2pi) 2pi with pi carried
-// to as many extra digits as x has integer digits; when the reduced value has
-// lost leading digits to cancellation the reduction is redone once with that
-// many more digits, so r is good to the entry precision.  Degrees: exact.
+// to one more extra digit than x has integer digits; when the reduced value
+// has lost leading digits to cancellation the reduction is redone once with
+// that many more digits, so r is good to the entry precision (a small
+// fraction of its last digit).  Degrees: exact.
 void FMREDA(FMNumber& MA, FMNumber& MR, int& JSIN, int& JCOS, int& JSWAP) {
     static FMNumber Y, PI, TWOPI, HALF, T;
     const int ne = FM.NDIG;
@@ -343,7 +344,8 @@ void FMREDA(FMNumber& MA, FMNumber& MR, int& JSIN, int& JCOS, int& JSWAP) {
         MR[1] = std::fabs(MR[1]);
         return;
     }
-    int w = ne + std::max(static_cast<int>(MA[0]), 0);
+    const int base = ne + std::max(static_cast<int>(MA[0]), 0);
+    int w = base;
     if (w > NDG2MX) {
         FM.KFLAG = -9;
         FMWMSG();
@@ -388,6 +390,9 @@ void FMREDA(FMNumber& MA, FMNumber& MR, int& JSIN, int& JCOS, int& JSWAP) {
         return;
     }
 
+    // One digit more than x has integer digits: the rounding of pi, times the
+    // number of periods taken away, reaches one digit above pi's last.
+    w = std::min(base + 1, NDG2MX);
     for (int pass = 1; pass <= 2; ++pass) {
         FM.NDIG = w;
         trig_load_pi(PI);
@@ -423,16 +428,18 @@ void FMREDA(FMNumber& MA, FMNumber& MR, int& JSIN, int& JCOS, int& JSWAP) {
         }
 
         // Leading digits lost to cancellation near a multiple of pi/2: redo
-        // the reduction with that many more digits.
+        // the reduction with that many more digits, and one more, since the
+        // reduced value may begin with a digit as small as 1.
         if (pass == 1 && (Y[1] == 0 || Y[0] < 0)) {
-            const int more = Y[1] == 0 ? std::min(2 * w, NDG2MX) : w - static_cast<int>(Y[0]);
-            if (more > NDG2MX) {
+            const int need = Y[1] == 0 ? std::min(2 * base, NDG2MX) : base - static_cast<int>(Y[0]);
+            if (need > NDG2MX) {
                 FM.NDIG = ne;
                 FM.KFLAG = -9;
                 FMWMSG();
                 make_unknown(MR);
                 return;
             }
+            const int more = std::min(need + 1, NDG2MX);
             if (more > w) {
                 w = more;
                 continue;

@@ -217,6 +217,57 @@ TEST_F(TrigTest, ReductionRecoversDigitsLostNearMultiplesOfPi) {
     EXPECT_NE(s[1], 0);
 }
 
+// The worst case of the reduction: x near the top of its exponent range
+// (many periods taken away, so pi's rounding counts most) and a reduced value
+// that begins with the digit 1.  Results must be far better than one unit:
+// within a thousandth of the rounding boundary.
+TEST_F(TrigTest, ReductionKeepsDigitsForLargeArgumentsAndSmallRemainders) {
+    for (int nd : {18, 40}) {
+        FM.NDIG = nd;
+        oracle::FMRandom rnd(nd + 11);
+        for (int j : {1, 2, 7, 14}) {
+            for (int trial = 0; trial < 4; ++trial) {
+                mpfr_t v, d;
+                mpfr_inits2(ref_bits() + 256, v, d, nullptr);
+                mpfr_const_pi(v, MPFR_RNDN);
+                mpfr_div_ui(v, v, 2, MPFR_RNDN);
+                // k pi/2 just below 10**14 (the top of exponent 2), k odd.
+                const double k = std::floor(0.99e14 / 1.5707963267948966 / 2) * 2 + 1 - 2 * trial;
+                mpfr_mul_d(v, v, k, MPFR_RNDN);
+                mpfr_set_d(d, FM.MBASE, MPFR_RNDN);
+                mpfr_pow_si(d, d, -j - 1, MPFR_RNDN);
+                mpfr_mul_d(d, d, 1.2 + rnd.unit() / 10, MPFR_RNDN);
+                mpfr_add(v, v, d, MPFR_RNDN);
+                FMNumber x;
+                oracle::mpfr_to_fm(v, nd, x);
+                mpfr_clears(v, d, nullptr);
+                for (const Routine& r : kRoutines) {
+                    mpfr_t xr, ref;
+                    mpfr_init2(xr, 2 * ref_bits() + 1024);
+                    mpfr_init2(ref, ref_bits());
+                    oracle::fm_to_mpfr(x, nd, xr);
+                    r.g(ref, xr, MPFR_RNDN);
+                    FMNumber y, arg = x;
+                    r.f(arg, y);
+                    EXPECT_LE(oracle::ulp_error(y, ref, nd), 0.501)
+                        << r.name << " NDIG " << nd << " x = " << oracle::words(x, nd);
+                    mpfr_clears(xr, ref, nullptr);
+                }
+            }
+        }
+    }
+    // Found by the sweep: tan was rounded the wrong way.
+    const double w[] = {2, 8366905, 9422106, 3790079, 78891,   3130426, 5272827, 6008370, 4850690, 1950937,
+                        7339957, 1541795, 115677,  3133838, 3429776, 337827, 3909682, 3423973, 8992069};
+    FM.NDIG = 18;
+    FMNumber x = number("0");
+    for (int k = 0; k <= 18; ++k) x[k] = w[k];
+    x[-1] = std::nearbyint(18 * static_cast<double>(FM.ALG2MB));
+    Tally t;
+    compare("FMTAN", FMTAN, mpfr_tan, x, t);
+    EXPECT_EQ(t.rounded, 1);
+}
+
 TEST_F(TrigTest, DegreeModeIsExactAtSpecialAngles) {
     FM.KANGLE = 0;
     struct Row {
