@@ -18,9 +18,10 @@ void modulus(FMNumber& X, FMNumber& Y, FMNumber& R);
 
 // W = e**(X + iY).
 void exp_core(FMNumber& X, FMNumber& Y, ZMNumber& W);
-// W = principal ln(X + iY).  False (KFLAG -9) when the digits needed near the
-// unit circle pass NDG2MX.  X + iY = 0 gives UNKNOWN with KFLAG -4.
-bool ln_core(FMNumber& X, FMNumber& Y, ZMNumber& W);
+// W = principal ln(X + iY).  Near the unit circle the real part needs
+// |z|**2 - 1 to NEED digits (0: NDIG - 1); false (for a -9 failure) when
+// NDG2MX digits cannot give them.  X + iY = 0 gives UNKNOWN with KFLAG -4.
+bool ln_core(FMNumber& X, FMNumber& Y, ZMNumber& W, int NEED = 0);
 // W = principal square root of X + iY.
 void sqrt_core(FMNumber& X, FMNumber& Y, ZMNumber& W);
 // W = ln(1 + D) / K for a D known to full relative precision (K = 2 or 4).

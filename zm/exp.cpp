@@ -40,25 +40,60 @@ bool near_unit_circle(const FMNumber& X, const FMNumber& Y) {
 
 namespace zm_detail {
 
-// D = |X + iY|**2 - 1, formed at twice the precision (at most NDG2MX) so that
-// it keeps its digits when it is tiny: (x - 1)(x + 1) + y**2 with x the larger
-// part.  Rounded to the current NDIG.
-static void unit_distance(FMNumber& X, FMNumber& Y, FMNumber& D) {
-    static FMNumber A, B, T1, T2;
+// D = |X + iY|**2 - 1 exactly, rounded to the current NDIG, so that it keeps
+// its digits when it is tiny.  At twice the precision when NDG2MX allows:
+// (x - 1)(x + 1) + y**2.  Above that each part is split into halves h + l,
+// and x**2 + y**2 - 1 = (xh**2 + yh**2 - 1) + 2(xh xl + yh yl) + (xl**2 +
+// yl**2) has every product and partial sum exact in NDG2MX digits.  Returns
+// the digits of D that are right (all of them unless NDIG passes
+// NDG2MX - 66).
+static int unit_distance(FMNumber& X, FMNumber& Y, FMNumber& D) {
+    static FMNumber A, B, T1, T2, XH, XL, YH, YL, S1, S2;
     const int nd = FM.NDIG;
-    const int p = std::min(2 * nd + 2, NDG2MX);
-    const bool x_larger = X[0] > Y[0] || (X[0] == Y[0] && std::fabs(X[1]) >= std::fabs(Y[1])) || Y[1] == 0;
-    FMEQU(x_larger ? X : Y, A, nd, p);
-    FMEQU(x_larger ? Y : X, B, nd, p);
+    if (2 * nd + 2 <= NDG2MX) {
+        const int p = 2 * nd + 2;
+        const bool x_larger = X[0] > Y[0] || (X[0] == Y[0] && std::fabs(X[1]) >= std::fabs(Y[1]));
+        FMEQU(x_larger ? X : Y, A, nd, p);
+        FMEQU(x_larger ? Y : X, B, nd, p);
+        FM.NDIG = p;
+        FMEQU(A, T1, p, p);
+        FMADDI(T1, -1);
+        FMADDI(A, 1);
+        FMMPY(T1, A, T2);
+        FMSQR(B, T1);
+        FMADD(T2, T1, A);
+        FM.NDIG = nd;
+        FMEQU(A, D, p, nd);
+        return nd;
+    }
+    const int p = NDG2MX;
+    const int h = (nd + 1) / 2;
+    auto split = [&](FMNumber& V, FMNumber& H, FMNumber& L) {
+        FMEQU(V, A, nd, p);
+        FMEQU(A, H, p, p);
+        for (int k = h + 1; k <= p; ++k) H[k] = 0;
+        FMSUB(A, H, L);
+    };
     FM.NDIG = p;
-    FMEQU(A, T1, p, p);
-    FMADDI(T1, -1);
-    FMADDI(A, 1);
-    FMMPY(T1, A, T2);
-    FMSQR(B, T1);
-    FMADD(T2, T1, A);
+    split(X, XH, XL);
+    split(Y, YH, YL);
+    FMSQR(XH, T1);
+    FMSQR(YH, T2);
+    FMADD(T1, T2, S1);
+    FMADDI(S1, -1);
+    FMMPY(XH, XL, T1);
+    FMMPY(YH, YL, T2);
+    FMADD(T1, T2, S2);
+    FMMPYI(S2, 2, S2);
+    FMSQR(XL, T1);
+    FMSQR(YL, T2);
+    FMADD(T1, T2, B);
+    FMADD(S1, S2, A);
+    FMADD(A, B, A);
     FM.NDIG = nd;
     FMEQU(A, D, p, nd);
+    if (2 * h + 2 <= p - 64 || D[1] == 0 || !finite_part(D)) return nd;
+    return std::min(nd, p - 2 + static_cast<int>(D[0]));
 }
 
 // ln(1 + D) / K with D accurate to the working precision.  A D below the
@@ -133,7 +168,7 @@ void exp_core(FMNumber& X, FMNumber& Y, ZMNumber& W) {
 
 // ln z = ln|z| + i arg z.  Near the unit circle ln|z| = ln(1 + D) / 2 with
 // D = |z|**2 - 1 formed without cancellation.
-bool ln_core(FMNumber& X, FMNumber& Y, ZMNumber& W) {
+bool ln_core(FMNumber& X, FMNumber& Y, ZMNumber& W, int NEED) {
     static FMNumber R, D, T;
     if (X[1] == 0 && Y[1] == 0) {
         ZMST2U(W);
@@ -160,8 +195,8 @@ bool ln_core(FMNumber& X, FMNumber& Y, ZMNumber& W) {
     }
     bool ok = true;
     if (near_unit_circle(X, Y)) {
-        unit_distance(X, Y, D);
-        ok = log1p_core(D, 2, W.re);
+        const int known = unit_distance(X, Y, D);
+        ok = known >= (NEED > 0 ? NEED : FM.NDIG - 1) && log1p_core(D, 2, W.re);
     } else {
         modulus(X, Y, R);
         FMLN(R, W.re);

@@ -173,7 +173,7 @@ void arc(const char* name, bool cosine, ZMNumber& MA, ZMNumber& MB) {
         }
         FM.NDIG = need;
     }
-    if (!ln_core(S.re, S.im, L)) {
+    if (!ln_core(S.re, S.im, L, base - 1)) {
         fail_precision(W);
         ZMEXIT(F, W, MB);
         return;
