@@ -361,6 +361,21 @@ void ZMDIVI(ZMNumber& MA, int IVAL, ZMNumber& MB) {
 
 namespace zm_detail {
 
+void mpy_part(FMNumber& A, FMNumber& B, FMNumber& R) {
+    auto edge = [](const FMNumber& X) { return X[0] == FM.MEXOVF || X[0] == -FM.MEXOVF; };
+    auto ordinary = [](const FMNumber& X) { return X[1] != 0 && std::fabs(X[0]) < FM.MEXOVF; };
+    FMNumber* big = edge(A) && ordinary(B) ? &A : edge(B) && ordinary(A) ? &B : nullptr;
+    if (!big) {
+        FMMPY(A, B, R);
+        return;
+    }
+    const bool negative = (A[1] < 0) != (B[1] < 0);
+    const bool over = (*big)[0] == FM.MEXOVF;
+    FMSETSPECIAL(R, over ? (negative ? KSP_NEG_OVERFLOW : KSP_POS_OVERFLOW)
+                         : (negative ? KSP_NEG_UNDERFLOW : KSP_POS_UNDERFLOW),
+                 fresh_accuracy());
+}
+
 // |X| for parts at the working precision, with the wide exponent range in
 // force: the larger part alone when the other cannot reach its last digit,
 // else the square root of the sum of squares (the squares stay within the

@@ -13,6 +13,11 @@ bool accurate(const ZMNumber& W, double T, bool repeat);
 int next_precision(const ZMNumber& W, double T);
 void fail_precision(ZMNumber& W);
 
+// R = A * B, except that an overflow or underflow value times an ordinary
+// nonzero number keeps its kind, with the sign of the product: a factor that
+// left the wide exponent range stays out of the caller's range after it.
+void mpy_part(FMNumber& A, FMNumber& B, FMNumber& R);
+
 // R = |X + iY| without overflow of the squares.
 void modulus(FMNumber& X, FMNumber& Y, FMNumber& R);
 

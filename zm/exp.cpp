@@ -162,7 +162,12 @@ void exp_core(FMNumber& X, FMNumber& Y, ZMNumber& W) {
     FMCSSN(Y, C, S);
     const int kw = FM.KWMODE;
     FM.KWMODE = 0;
-    FMMPYD(E, C, S, W.re, W.im);
+    if (std::fabs(E[0]) < FM.MEXOVF) {
+        FMMPYD(E, C, S, W.re, W.im);
+    } else {
+        mpy_part(E, C, W.re);
+        mpy_part(E, S, W.im);
+    }
     FM.KWMODE = kw;
 }
 

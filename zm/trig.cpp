@@ -57,13 +57,13 @@ void cos_sin(ZMNumber& Z, ZMNumber* C, ZMNumber* S) {
     FMCSSN(Z.re, CX, SX);
     FMCHSH(Z.im, CH, SH);
     if (C) {
-        FMMPY(CX, CH, C->re);
-        FMMPY(SX, SH, C->im);
+        mpy_part(CX, CH, C->re);
+        mpy_part(SX, SH, C->im);
         negate(C->im);
     }
     if (S) {
-        FMMPY(SX, CH, S->re);
-        FMMPY(CX, SH, S->im);
+        mpy_part(SX, CH, S->re);
+        mpy_part(CX, SH, S->im);
     }
 }
 
@@ -86,12 +86,12 @@ void cosh_sinh(ZMNumber& Z, ZMNumber* C, ZMNumber* S) {
     FMCSSN(Z.im, CY, SY);
     FMCHSH(Z.re, CH, SH);
     if (C) {
-        FMMPY(CY, CH, C->re);
-        FMMPY(SY, SH, C->im);
+        mpy_part(CY, CH, C->re);
+        mpy_part(SY, SH, C->im);
     }
     if (S) {
-        FMMPY(CY, SH, S->re);
-        FMMPY(SY, CH, S->im);
+        mpy_part(CY, SH, S->re);
+        mpy_part(SY, CH, S->im);
     }
 }
 
