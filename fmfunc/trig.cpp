@@ -242,12 +242,13 @@ void degrees_to_radians(FMNumber& MA) {
     FMDIVI(MA, 180, MA);
 }
 
-// s and c of a reduced r (signs applied) with one series and one square
-// root; the series runs on the function whose value is not close to 1.
 struct SinCos {
     FMNumber s, c;
 };
 
+// s and c of a reduced r (signs applied) from one series and one square root:
+// the cosine series (with its root of -y (2 + y)) from r = 1/MBASE on, the
+// sine series below, where 1 - sin**2 keeps every digit.
 void sin_cos_reduced(FMNumber& r, int jsin, int jcos, int jswap, SinCos& out) {
     FMNumber& of_cos = jswap ? out.s : out.c;  // takes cos r
     FMNumber& of_sin = jswap ? out.c : out.s;  // takes sin r
