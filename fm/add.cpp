@@ -74,18 +74,27 @@ void FMADDS(FMNumber& MA, FMNumber& MB, int NGUARD) {
     const int jmax = std::min(n, top - 2 - k);
     w[3 + k] += std::fabs(MB[1]);
     for (int j = 2; j <= jmax; ++j) w[2 + k + j] += MB[j];
-    // Carries: the overlap words may pass MBASE by less than MBASE; in front of
-    // the overlap a carry runs only while the words are MBASE - 1.
+    // Carries: every overlap word below 2 MBASE gives its carry at once; a word
+    // at MBASE - 1 that then receives one passes it on (rare), from the back.
+    static double carry[LMWA + 2];
     const int end = std::min(top, 2 + k + jmax);
-    for (int i = end; i > 3 + k; --i) {
-        if (w[i] >= base) {
-            w[i] -= base;
-            w[i - 1] += 1;
-        }
+    for (int i = 3 + k; i <= end; ++i) {
+        const double c = static_cast<double>(w[i] >= base);  // no branch: carries are random
+        w[i] -= c * base;
+        carry[i] = c;
     }
-    for (int i = 3 + k; i >= 3 && w[i] >= base; --i) {
-        w[i] -= base;
-        w[i - 1] += 1;
+    double highest = 0;
+    for (int i = 3 + k; i <= end; ++i) {
+        w[i - 1] += carry[i];
+        highest = std::max(highest, w[i - 1]);
+    }
+    if (highest >= base) {
+        for (int i = end - 1; i >= 3; --i) {
+            if (w[i] >= base) {
+                w[i] -= base;
+                w[i - 1] += 1;
+            }
+        }
     }
     round_accumulator(MWRK, NGUARD);
     if (k >= n) flag_if_unchanged(MA);
@@ -115,11 +124,26 @@ void FMADDD(FMNumber& MA, FMNumber& MB, int NGUARD) {
     const int jmax = std::min(n, top - 1 - k);
     w[2 + k] -= std::fabs(MB[1]);
     for (int j = 2; j <= jmax; ++j) w[1 + k + j] -= MB[j];
+    // Borrows as the carries of FMADDS: each word at once, then the rare
+    // word at 0 that lent one passes the borrow on.
+    static double borrow[LMWA + 2];
     const int end = std::min(top, 1 + k + jmax);
-    for (int i = end; i > 2; --i) {
-        if (w[i] < 0) {
-            w[i] += base;
-            w[i - 1] -= 1;
+    for (int i = 2 + k; i <= end; ++i) {
+        const double b = static_cast<double>(w[i] < 0);
+        w[i] += b * base;
+        borrow[i] = b;
+    }
+    double lowest = 0;
+    for (int i = std::max(3, 2 + k); i <= end; ++i) {
+        w[i - 1] -= borrow[i];
+        lowest = std::min(lowest, w[i - 1]);
+    }
+    if (lowest < 0) {
+        for (int i = end - 1; i > 2; --i) {
+            if (w[i] < 0) {
+                w[i] += base;
+                w[i - 1] -= 1;
+            }
         }
     }
     int first = 2;

@@ -14,9 +14,9 @@ namespace {
 // Long division of |a| by |B| into the accumulator w: quotient words 2..P
 // (P = NDIG + NGUARD + 2) replace the remainder words as they are formed.
 // Each trial digit comes from the leading t words of the remainder times the
-// reciprocal of the divisor's leading t words (t = 4, or 7 below radix 100);
-// it may be off by one or negative, which the next digit repairs and the final
-// carry pass settles.  The remainder words stay unnormalized until the sum of
+// reciprocal of the divisor's leading t words (t = 4, or 7 below radix 100),
+// rounded to nearest; it may be one too large (the remainder goes negative)
+// or negative, which the next digit repairs and the final carry pass settles.  The remainder words stay unnormalized until the sum of
 // the trial digits' sizes would pass LDIV.
 struct QuotientRow {
     const FMNumber* a;
@@ -38,6 +38,7 @@ void divide_rows(const FMNumber& B, QuotientRow* t, int count, int NGUARD) {
     for (int j = 2; j <= lead - 1; ++j) divisor = divisor * base + (j <= n ? B[j] : 0);
     if (lead <= n) divisor += B[lead] / base;
     const double reciprocal = 1.0 / divisor;
+    const double base2 = base * base, base3 = base2 * base;
     const double b1 = std::fabs(B[1]);
     const double* bd = B.w + 1;
 
@@ -54,11 +55,16 @@ void divide_rows(const FMNumber& B, QuotientRow* t, int count, int NGUARD) {
         const int jmax = std::min(nb, top - p);
         for (int c = 0; c < count; ++c) {
             double* w = t[c].w;
-            double x = w[p];
-            for (int j = 1; j < lead; ++j) x = x * base + w[p + j];
-            const double y = x * reciprocal;
-            double q = nearest_whole(y);
-            if (q > y) q -= 1;
+            // The leading value as a short sum (not Horner: a shorter chain from
+            // one trial digit to the next), rounded to the nearest trial digit.
+            double x;
+            if (lead == 4) {
+                x = (w[p] * base3 + w[p + 1] * base2) + (w[p + 2] * base + w[p + 3]);
+            } else {
+                x = w[p];
+                for (int j = 1; j < lead; ++j) x = x * base + w[p + j];
+            }
+            const double q = nearest_whole(x * reciprocal);
             // What is left in word p joins the next leading word.
             w[p + 1] += w[p] * base;
             if (t[c].sum + std::fabs(q) > ldiv - 1) {

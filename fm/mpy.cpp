@@ -2,6 +2,7 @@
 // shared-multiplier products FMMPYD and FMMPYE, and FMMPYI.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "fm/arith.h"
 #include "fm/machine.h"
@@ -25,15 +26,51 @@ const DelayBounds& delay_bounds() {
     return b;
 }
 
+// Whole numbers below 2**63 between doubles and 64-bit integers, through the
+// signed conversions (x86 has single instructions only for those).
+inline std::uint64_t to_unsigned(double x) { return static_cast<std::uint64_t>(static_cast<std::int64_t>(x)); }
+inline double to_double(std::uint64_t u) { return static_cast<double>(static_cast<std::int64_t>(u)); }
+
+// Normalization from the back: each word floor-divided by MBASE, the quotient
+// carried into the word in front.  A carry chain with a division in every
+// link is the cost, so for the radix FMSET sets (10**7, where the division by
+// the constant is a multiplication in 64-bit integers) nonnegative words are
+// first split twice all at once, leaving carries of 0 or 1 for the chain.
+// Other radices, negative words (division) and words that are not numbers of
+// the size the bounds allow take the chain in doubles.
 void carry_down(double* w, int lo, int hi) {
     const double base = FM.MBASE;
-    const double inv = 1.0 / base;
-    for (int k = hi; k >= lo; --k) {
-        double r;
-        const double q = floor_divide(w[k], base, inv, r);
-        w[k] = r;
-        w[k - 1] += q;
+    bool split_first = base == 1.0e7;
+    for (int k = lo; k <= hi && split_first; ++k) split_first = w[k] >= 0 && w[k] <= 9007199254740992.0;
+    if (split_first) {
+        // Two chains at once, over the back and the front half; then the carry
+        // out of the back half runs into the front half, which takes a word
+        // or two.
+        constexpr std::uint64_t radix = 10000000;
+        const int mid = lo + (hi - lo + 1) / 2;
+        std::uint64_t back = 0, front = 0;
+        for (int k = hi, j = mid - 1; k >= mid; --k, --j) {
+            const std::uint64_t u = to_unsigned(w[k]) + back;
+            back = u / radix;
+            w[k] = to_double(u - back * radix);
+            if (j >= lo) {
+                const std::uint64_t v = to_unsigned(w[j]) + front;
+                front = v / radix;
+                w[j] = to_double(v - front * radix);
+            }
+        }
+        for (int j = mid - 1; j >= lo && back != 0; --j) {
+            const std::uint64_t v = to_unsigned(w[j]) + back;
+            back = v / radix;
+            w[j] = to_double(v - back * radix);
+        }
+        w[lo - 1] += to_double(front + back);
+        return;
     }
+    const double inv = 1.0 / base;
+    double c = 0;
+    for (int k = hi; k >= lo; --k) c = floor_divide(w[k] + c, base, inv, w[k]);
+    w[lo - 1] += c;
 }
 
 void trace_entry(const char* name, FMNumber* const* args, int count) {
@@ -88,37 +125,166 @@ int last_nonzero(const FMNumber& x) {
     return k;
 }
 
+// |x| digits 1..nx into a local row, zero-padded by two so that the row loops
+// may run over whole pairs of columns (two products per step).
+inline int load_magnitude(const FMNumber& x, double* row, double* shifted = nullptr) {
+    const int nx = last_nonzero(x);
+    row[0] = 0;
+    row[1] = std::fabs(x[1]);
+    row[nx + 1] = row[nx + 2] = 0;
+    if (shifted == nullptr) {
+        for (int j = 2; j <= nx; ++j) row[j] = x[j];
+        return nx;
+    }
+    // One loop for both copies (two loops would become two library calls).
+    shifted[0] = 0;
+    shifted[1] = 0;
+    shifted[2] = row[1];
+    for (int j = 2; j <= nx; ++j) {
+        row[j] = x[j];
+        shifted[j + 1] = x[j];
+    }
+    shifted[nx + 2] = 0;
+    return nx;
+}
+
+// dst[j] += w1 * x[j] + w2 * x[j - 1] for j = 1 .. 2 pairs: two rows at once,
+// so that each step of two rows stores where the step before stored.
+// (xp[j] = x[j - 1], a copy one place on, keeps both operands of a step in
+// the same position.)
+inline void add_two_rows(double* dst, const double* x, const double* xp, double w1, double w2, int pairs) {
+    for (int p = 0; p < pairs; ++p) {
+        dst[2 * p + 1] += w1 * x[2 * p + 1] + w2 * xp[2 * p + 1];
+        dst[2 * p + 2] += w1 * x[2 * p + 2] + w2 * xp[2 * p + 2];
+    }
+}
+
+// dst[j] += w * x[j] for j = first .. first + 2 pairs - 1.
+inline void add_row(double* dst, const double* x, double w, int first, int pairs) {
+    dst += first;
+    x += first;
+    for (int p = 0; p < pairs; ++p) {
+        dst[2 * p] += w * x[2 * p];
+        dst[2 * p + 1] += w * x[2 * p + 1];
+    }
+}
+
 // Adds the rows |Y digit i| x |X| into every target's columns i + j + 1 up to
-// its last word, delaying the normalization while LMULT allows.
+// its last word, delaying the normalization while LMULT allows.  A pair step
+// may also touch word last + 1, which is cleared first and never read.
 void multiply_rows(const FMNumber& Y, ProductRow* t, int count) {
     const DelayBounds& bounds = delay_bounds();
     const bool every_row = bounds.KROWS <= 1;
+    double xs[3][NDG2MX + 4], xp[3][NDG2MX + 4];
     int nx[3];
     for (int c = 0; c < count; ++c) {
-        for (int k = 2; k <= t[c].last; ++k) t[c].w[k] = 0;
-        nx[c] = last_nonzero(*t[c].x);
+        for (int k = 2; k <= t[c].last + 1; ++k) t[c].w[k] = 0;
+        nx[c] = load_magnitude(*t[c].x, xs[c], xp[c]);
     }
     const int ny = last_nonzero(Y);
     double sum = 0;
-    for (int i = 1; i <= ny; ++i) {
-        const double wi = i == 1 ? std::fabs(Y[1]) : Y[i];
-        if (wi == 0) continue;
-        if (!every_row && sum + wi > bounds.LMULT) {
-            for (int c = 0; c < count; ++c) carry_down(t[c].w, 3, t[c].last);
-            sum = 0;
+    int i = 1;
+    while (i <= ny) {
+        const double w1 = i == 1 ? std::fabs(Y[1]) : Y[i];
+        // Two rows at a time while the bounds allow it.
+        if (!every_row && i < ny) {
+            const double w2 = Y[i + 1];
+            if (sum + w1 + w2 > bounds.LMULT) {
+                for (int c = 0; c < count; ++c) carry_down(t[c].w, 3, t[c].last);
+                sum = 0;
+            }
+            for (int c = 0; c < count; ++c) {
+                const int jmax = std::min(nx[c] + 1, t[c].last - 1 - i);
+                if (jmax >= 1) add_two_rows(t[c].w + i + 1, xs[c], xp[c], w1, w2, (jmax + 1) / 2);
+            }
+            sum += w1 + w2;
+            i += 2;
+            continue;
         }
-        for (int c = 0; c < count; ++c) {
-            const int jmax = std::min(nx[c], t[c].last - 1 - i);
-            if (jmax < 1) continue;
-            double* dst = t[c].w + i + 1;  // dst[j] is column word i + j + 1
-            const double* xd = t[c].x->w + 1;
-            dst[1] += wi * std::fabs(xd[1]);
-            for (int j = 2; j <= jmax; ++j) dst[j] += wi * xd[j];
-            if (every_row) carry_down(t[c].w, 3, t[c].last);
+        if (w1 != 0) {
+            if (!every_row && sum + w1 > bounds.LMULT) {
+                for (int c = 0; c < count; ++c) carry_down(t[c].w, 3, t[c].last);
+                sum = 0;
+            }
+            for (int c = 0; c < count; ++c) {
+                const int jmax = std::min(nx[c], t[c].last - 1 - i);
+                if (jmax < 1) continue;
+                add_row(t[c].w + i + 1, xs[c], w1, 1, (jmax + 1) / 2);  // column word i + j + 1
+                if (every_row) carry_down(t[c].w, 3, t[c].last);
+            }
+            sum += w1;
         }
-        sum += wi;
+        ++i;
     }
     for (int c = 0; c < count; ++c) carry_down(t[c].w, 3, t[c].last);
+}
+
+// |X| x |Y| into w[2..last], normalized, by columns; for products where no
+// column can pass DPIMAX (at most KROWS digit products in any column), so no
+// normalization is needed before the end.  Each column (word i + j + 1) is a
+// dot product of the digits of X with those of Y reversed; four neighbouring
+// columns are summed in one pass over X (zero padding on both sides of the
+// digits covers each column's share of the longer range).  The columns go
+// from the back and each is carried as soon as it is summed, so the carry
+// chain overlaps the sums of the columns in front.  Exact: the digit products
+// and their sums are whole numbers below DPIMAX.
+void product_columns(const FMNumber& X, const FMNumber& Y, int last, double* w) {
+    double xb[NDG2MX + 8], yb[NDG2MX + 24];
+    const int na = load_magnitude(X, xb);
+    xb[na + 3] = xb[na + 4] = 0;
+    const int nb = last_nonzero(Y);
+    double* yr = yb + 8;  // yr[m] = |Y digit nb + 1 - m|, zero outside 1..nb
+    yr[-7] = yr[-6] = yr[-5] = yr[-4] = yr[-3] = yr[-2] = yr[-1] = yr[0] = 0;
+    for (int m = 1; m <= nb; ++m) yr[m] = Y[nb + 1 - m];
+    yr[nb] = std::fabs(Y[1]);
+    yr[nb + 1] = yr[nb + 2] = yr[nb + 3] = yr[nb + 4] = yr[nb + 5] = yr[nb + 6] = 0;
+    const bool radix7 = FM.MBASE == 1.0e7;
+    const double base = FM.MBASE, inv = 1.0 / base;
+    std::uint64_t carry = 0;
+    double fcarry = 0;
+    // Takes the sum of column c (word c + 1) into the carry chain; for the
+    // radix 10**7 in 64-bit integers, where the division is a multiplication.
+    auto settle = [&](int c, double sum) {
+        if (radix7) {
+            const std::uint64_t u = to_unsigned(sum) + carry;
+            carry = u / 10000000;
+            w[c + 1] = to_double(u - carry * 10000000);
+        } else {
+            fcarry = floor_divide(sum + fcarry, base, inv, w[c + 1]);
+        }
+    };
+    int c = last - 1;
+    for (; c >= 5; c -= 4) {
+        const int ilo = std::max(1, c - 3 - nb), ihi = std::min(na, c - 1);
+        const double* yd = yr + (nb + 1 - c);
+        double s0 = 0, s1 = 0, t0 = 0, t1 = 0, u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+        for (int i = ilo; i <= ihi; i += 2) {
+            const double a0 = xb[i], a1 = xb[i + 1];
+            s0 += a0 * yd[i];
+            s1 += a1 * yd[i + 1];
+            t0 += a0 * yd[i + 1];
+            t1 += a1 * yd[i + 2];
+            u0 += a0 * yd[i + 2];
+            u1 += a1 * yd[i + 3];
+            v0 += a0 * yd[i + 3];
+            v1 += a1 * yd[i + 4];
+        }
+        settle(c, s0 + s1);
+        settle(c - 1, t0 + t1);
+        settle(c - 2, u0 + u1);
+        settle(c - 3, v0 + v1);
+    }
+    for (; c >= 2; --c) {
+        const int ilo = std::max(1, c - nb), ihi = std::min(na, c - 1);
+        const double* yd = yr + (nb + 1 - c);
+        double s0 = 0, s1 = 0;
+        for (int i = ilo; i <= ihi; i += 2) {
+            s0 += xb[i] * yd[i];
+            s1 += xb[i + 1] * yd[i + 1];
+        }
+        settle(c, s0 + s1);
+    }
+    w[2] = radix7 ? to_double(carry) : fcarry;
 }
 
 // The square of |MA| into MW: each cross product once, doubled.  Gives the
@@ -126,12 +292,12 @@ void multiply_rows(const FMNumber& Y, ProductRow* t, int count) {
 void square_columns(const FMNumber& MA, int last, FMAccumulator& MW) {
     const DelayBounds& bounds = delay_bounds();
     double* w = MW.w;
-    for (int k = 2; k <= last; ++k) w[k] = 0;
-    const int nx = last_nonzero(MA);
-    const double* xd = MA.w + 1;
+    for (int k = 2; k <= last + 1; ++k) w[k] = 0;
+    double x[NDG2MX + 4];
+    const int nx = load_magnitude(MA, x);
     double sum = 0;
     for (int i = 1; i <= nx && 2 * i + 1 <= last; ++i) {
-        const double xi = i == 1 ? std::fabs(xd[1]) : xd[i];
+        const double xi = x[i];
         if (xi == 0) continue;
         const double twice = 2 * xi;
         if (sum + twice > bounds.LMULT) {
@@ -140,8 +306,7 @@ void square_columns(const FMNumber& MA, int last, FMAccumulator& MW) {
         }
         w[2 * i + 1] += xi * xi;
         const int jmax = std::min(nx, last - 1 - i);
-        double* dst = w + i + 1;
-        for (int j = i + 1; j <= jmax; ++j) dst[j] += twice * xd[j];
+        if (jmax > i) add_row(w + i + 1, x, twice, i + 1, (jmax - i + 1) / 2);
         sum += twice;
     }
     carry_down(w, 3, last);
@@ -226,6 +391,10 @@ void FMMPYC(FMNumber& MA, FMNumber& MB, int NGUARD, FMAccumulator& MW) {
         }
         if (za > zb) std::swap(multiplier, multiplicand);
     }
+    if (std::min(last_nonzero(MA), last_nonzero(MB)) <= delay_bounds().KROWS) {
+        product_columns(*multiplicand, *multiplier, last, MW.w);
+        return;
+    }
     ProductRow row{multiplicand, MW.w, last};
     multiply_rows(*multiplier, &row, 1);
 }
@@ -272,7 +441,9 @@ void FMSQR(FMNumber& MA, FMNumber& MB) {
     const int g = guard_mpy(FM.KLEVEL, MA[1], MA[1]);
     const int last = std::min(FM.NDIG + g + 3, LMWA);
     MWRK[1] = 2 * MA[0];
-    if (delay_bounds().KROWS >= 2) {
+    if (last_nonzero(MA) <= delay_bounds().KROWS) {
+        product_columns(MA, MA, last, MWRK.w);
+    } else if (delay_bounds().KROWS >= 2) {
         square_columns(MA, last, MWRK);
     } else {
         ProductRow row{&MA, MWRK.w, last};

@@ -289,6 +289,22 @@ TEST_F(CoreArith, SharedOperandRoutinesEqualSeparateCalls) {
     }
 }
 
+// The square takes its own paths (by columns up to KROWS digits, by symmetric
+// rows beyond) and must agree with the product bit for bit.
+TEST_F(CoreArith, SquareIsTheProductWithItself) {
+    oracle::FMRandom rng(11);
+    for (int ndig : {2, 18, 90, 91, 100, 256}) {
+        FM.NDIG = ndig;
+        for (int i = 0; i < oracle::sample(30); ++i) {
+            FMNumber a, sq, pr;
+            rng.number(a, ndig, -2, 2);
+            FMSQR(a, sq);
+            FMMPY(a, a, pr);
+            EXPECT_TRUE(same_value(sq, pr)) << ndig << ": " << oracle::words(a, ndig);
+        }
+    }
+}
+
 TEST_F(CoreArith, ResultMayBeAnArgument) {
     oracle::FMRandom rng(5);
     FM.NDIG = 18;
