@@ -64,31 +64,37 @@ void FMADDS(FMNumber& MA, FMNumber& MB, int NGUARD) {
     }
     const int k = static_cast<int>(gap);
     const int top = n + 2 + NGUARD;  // last accumulator word: spare + n + guard
+    const int jmax = std::min(n, top - 2 - k);  // MB's digit j lands on word 2 + k + j
+    const int end = 2 + k + jmax;
+    const double inv = 1.0 / base;
+    const double a1 = std::fabs(MA[1]), b1 = std::fabs(MB[1]);
     double* w = MWRK.w;
+    static double carry[LMWA + 2];
+    // Each word where MB lands gives its carry at once (0 or 1 without a
+    // branch, carries being random: x / MBASE - 1/2 rounded, shifted by half
+    // a unit so that x = MBASE is no tie).
+    auto put = [&](int i, double x) {
+        const double c = nearest_whole((x + 0.5) * inv - 0.5);
+        w[i] = x - c * base;
+        carry[i] = c;
+    };
     w[1] = MA[0] + 1;
     w[2] = 0;
-    w[3] = std::fabs(MA[1]);
-    for (int j = 2; j <= n; ++j) w[2 + j] = MA[j];
-    for (int j = n + 3; j <= top + 1; ++j) w[j] = 0;
-    // MB's digit j lands on word 2 + k + j.
-    const int jmax = std::min(n, top - 2 - k);
-    w[3 + k] += std::fabs(MB[1]);
-    for (int j = 2; j <= jmax; ++j) w[2 + k + j] += MB[j];
-    // Carries: every overlap word below 2 MBASE gives its carry at once; a word
-    // at MBASE - 1 that then receives one passes it on (rare), from the back.
-    static double carry[LMWA + 2];
-    const int end = std::min(top, 2 + k + jmax);
+    w[3] = a1;
+    for (int j = 2; j <= k; ++j) w[2 + j] = MA[j];
+    put(3 + k, (k < n ? (k == 0 ? a1 : MA[k + 1]) : 0) + b1);
+    for (int j = 2; j <= std::min(n - k, jmax); ++j) put(2 + k + j, MA[k + j] + MB[j]);
+    for (int j = std::max(2, n - k + 1); j <= jmax; ++j) put(2 + k + j, MB[j]);
+    for (int i = end + 1; i <= top + 1; ++i) w[i] = 0;
+    // Then each carry joins the word in front; a word at MBASE - 1 that
+    // receives one passes it on (rare), from the back.
+    bool ripple = false;
     for (int i = 3 + k; i <= end; ++i) {
-        const double c = static_cast<double>(w[i] >= base);  // no branch: carries are random
-        w[i] -= c * base;
-        carry[i] = c;
+        const double t = w[i - 1] + carry[i];
+        ripple |= t >= base;
+        w[i - 1] = t;
     }
-    double highest = 0;
-    for (int i = 3 + k; i <= end; ++i) {
-        w[i - 1] += carry[i];
-        highest = std::max(highest, w[i - 1]);
-    }
-    if (highest >= base) {
+    if (ripple) {
         for (int i = end - 1; i >= 3; --i) {
             if (w[i] >= base) {
                 w[i] -= base;
@@ -116,29 +122,35 @@ void FMADDD(FMNumber& MA, FMNumber& MB, int NGUARD) {
     }
     const int k = static_cast<int>(gap);
     const int top = 1 + n + std::max(NGUARD, 2);  // words 2..top hold digits
+    const int jmax = std::min(n, top - 1 - k);     // MB's digit j lands on word 1 + k + j
+    const int end = 1 + k + jmax;
+    const double inv = 1.0 / base;
+    const double a1 = std::fabs(MA[1]), b1 = std::fabs(MB[1]);
     double* w = MWRK.w;
-    w[1] = MA[0];
-    w[2] = std::fabs(MA[1]);
-    for (int j = 2; j <= n; ++j) w[1 + j] = MA[j];
-    for (int j = n + 2; j <= top + 1; ++j) w[j] = 0;
-    const int jmax = std::min(n, top - 1 - k);
-    w[2 + k] -= std::fabs(MB[1]);
-    for (int j = 2; j <= jmax; ++j) w[1 + k + j] -= MB[j];
-    // Borrows as the carries of FMADDS: each word at once, then the rare
-    // word at 0 that lent one passes the borrow on.
     static double borrow[LMWA + 2];
-    const int end = std::min(top, 1 + k + jmax);
-    for (int i = 2 + k; i <= end; ++i) {
-        const double b = static_cast<double>(w[i] < 0);
-        w[i] += b * base;
+    // Borrows as the carries of FMADDS: each word at once, without a branch.
+    auto put = [&](int i, double x) {
+        const double b = -nearest_whole((x + 0.5) * inv - 0.5);
+        w[i] = x + b * base;
         borrow[i] = b;
-    }
-    double lowest = 0;
+    };
+    w[1] = MA[0];
+    w[2] = a1;
+    for (int j = 2; j <= std::min(k, n); ++j) w[1 + j] = MA[j];
+    for (int j = n + 1; j <= k; ++j) w[1 + j] = 0;
+    put(2 + k, (k < n ? (k == 0 ? a1 : MA[k + 1]) : 0) - b1);
+    for (int j = 2; j <= std::min(n - k, jmax); ++j) put(1 + k + j, MA[k + j] - MB[j]);
+    for (int j = std::max(2, n - k + 1); j <= jmax; ++j) put(1 + k + j, -MB[j]);
+    for (int i = end + 1; i <= top + 1; ++i) w[i] = 0;
+    // Then each borrow is taken from the word in front; a word at 0 that
+    // lends one passes the borrow on (rare), from the back.
+    bool ripple = false;
     for (int i = std::max(3, 2 + k); i <= end; ++i) {
-        w[i - 1] -= borrow[i];
-        lowest = std::min(lowest, w[i - 1]);
+        const double t = w[i - 1] - borrow[i];
+        ripple |= t < 0;
+        w[i - 1] = t;
     }
-    if (lowest < 0) {
+    if (ripple) {
         for (int i = end - 1; i > 2; --i) {
             if (w[i] < 0) {
                 w[i] += base;

@@ -9,6 +9,9 @@
 // Results may be the same FMNumber as any argument.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 #include "fm/fmnumber.h"
 
 // The accumulator: word 1 the exponent, word 2 a spare leading digit (it takes
@@ -97,23 +100,72 @@ struct DelayBounds {
 };
 const DelayBounds& delay_bounds();
 
-// The accuracy word of a freshly made value: NINT(NDIG * log2 MBASE).
-double fresh_accuracy();
+// NINT(NDIG * ALG2MB), in single precision as the package computes it.
+inline double fresh_accuracy() { return std::round(static_cast<float>(FM.NDIG) * FM.ALG2MB); }
 
-// Guard digits by operation and call level.
-int guard_add(int level);
-int guard_mpy(int level, double d1a, double d1b);
-int guard_div(int level);
+// Guard digits: more at the outermost call than in nested ones.
+inline int guard_add(int level) {
+    const int g = level >= 2 ? FM.NGRDA : FM.NGRDB;
+    return std::max(1, std::min({FM.NDIG, g, 24}));
+}
 
-// Accuracy words of results: sums (with the KACCTR rule) and products.
-double accuracy_sum(double accA, double eA, double accB, double eB, const FMNumber& MC);
-double accuracy_product(double accA, double accB, const FMNumber& MC);
+// A product of two leading digits below MBASE loses a digit to the
+// normalization, so such products carry at least three guard digits.
+inline int guard_mpy(int level, double d1a, double d1b) {
+    int g = level >= 2 ? FM.NGRDC : FM.NGRDB;
+    g = std::max(1, std::min({FM.NDIG, g, 24}));
+    if (g < 3 && std::fabs(d1a) * std::fabs(d1b) < FM.MBASE) g = 3;
+    return g;
+}
 
-// The rounding decision every operation makes after filling the accumulator:
-// the quick cases on the spot, the rest through FMRNDW.
-void round_accumulator(FMAccumulator& MW, int NGUARD);
+inline int guard_div(int level) {
+    const int g = level >= 2 ? std::min(FM.NDIG, FM.NGRDA) : FM.NGRDB - 1;
+    return std::max(1, std::min(g, 24));
+}
 
-// Floor of x / MBASE and the remainder, exact for |x| <= DPIMAX.
+// Sum: with KACCTR the bits that survive the alignment of each operand,
+// otherwise the smaller of the two.  Single precision, as in the package.
+inline double accuracy_sum(double accA, double eA, double accB, double eB, const FMNumber& MC) {
+    if (FM.KACCTR != 1) return std::min(accA, accB);
+    if (MC[1] == 0) return 0;
+    const float b = std::log(static_cast<float>(std::fabs(MC[1])) + 1.0f) / 0.69315f;
+    const float l2 = FM.ALG2MB;
+    const float c1 = b + l2 * static_cast<float>(MC[0] - eA) + static_cast<float>(accA);
+    const float c2 = b + l2 * static_cast<float>(MC[0] - eB) + static_cast<float>(accB);
+    const float c3 = b + static_cast<float>(FM.NDIG - 1) * l2;
+    const double best = std::round(std::min({c1, c2, c3}));
+    return std::min(std::max(accA, accB), best);
+}
+
+// Product and quotient: the smaller of the operands', with KACCTR also what
+// NDIG digits can hold.
+inline double accuracy_product(double accA, double accB, const FMNumber& MC) {
+    const double acc = std::min(accA, accB);
+    if (FM.KACCTR != 1) return acc;
+    const float held = static_cast<float>(FM.NDIG - 1) * FM.ALG2MB +
+                       std::log(static_cast<float>(std::fabs(MC[1])) + 1.0f) / 0.69315f;
+    return std::min(acc, static_cast<double>(std::round(held)));
+}
+
+// The rounding decision after an operation.  Domain: a normalized
+// accumulator with NDIG + NGUARD digits.  The common cases (clearly below or
+// above half with no carry) are settled here; the rest goes to FMRNDW.
+inline void round_accumulator(FMAccumulator& MW, int NGUARD) {
+    const int kshift = MW[2] != 0 ? 0 : 1;
+    const int last = FM.NDIG + 1 + kshift;
+    const double r = MW[last + 1];
+    const double base = FM.MBASE;
+    if (2 * r + 1 < base) return;
+    if (2 * r > base && MW[last] < base - 1 && (FM.KRNDMD != 0 || FM.KLEVEL >= 2)) {
+        MW[last] += 1;
+        MW[last + 1] = 0;
+        return;
+    }
+    FMRNDW(MW, FM.NDIG, NGUARD, kshift);
+}
+
+// The whole number nearest y (ties to even), for |y| < 2**51, without a
+// branch or a library call.
 inline double nearest_whole(double y) {
     constexpr double magic = 6755399441055744.0;  // 1.5 * 2**52
     return (y + magic) - magic;
