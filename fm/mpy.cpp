@@ -287,6 +287,66 @@ void product_columns(const FMNumber& X, const FMNumber& Y, int last, double* w) 
     w[2] = radix7 ? to_double(carry) : fcarry;
 }
 
+// |X| squared into w[2..last], normalized, by columns as product_columns
+// does, each cross product formed once and doubled, two columns per pass over
+// the digits (the column in front reaches one digit further down, where the
+// zero padding of the reversed copy makes its extra term zero; an odd column
+// has one more cross product at the top).  Same bounds, same result.
+void square_by_columns(const FMNumber& X, int last, double* w) {
+    double xb[NDG2MX + 8], yb[NDG2MX + 24];
+    const int na = load_magnitude(X, xb);
+    double* yr = yb + 8;  // yr[m] = xb[na + 1 - m], zero outside 1..na
+    yr[-1] = yr[0] = 0;
+    for (int m = 1; m <= na; ++m) yr[m] = xb[na + 1 - m];
+    yr[na + 1] = yr[na + 2] = 0;
+    const bool radix7 = FM.MBASE == 1.0e7;
+    const double base = FM.MBASE, inv = 1.0 / base;
+    std::uint64_t carry = 0;
+    double fcarry = 0;
+    auto settle = [&](int c, double sum) {
+        if (radix7) {
+            const std::uint64_t u = to_unsigned(sum) + carry;
+            carry = u / 10000000;
+            w[c + 1] = to_double(u - carry * 10000000);
+        } else {
+            fcarry = floor_divide(sum + fcarry, base, inv, w[c + 1]);
+        }
+    };
+    auto diagonal = [&](int c) { return c % 2 == 0 && c / 2 <= na ? xb[c / 2] * xb[c / 2] : 0.0; };
+    int c = last - 1;
+    for (; c >= 3; c -= 2) {
+        // Cross products x_i x_(c-i), i < c - i, for columns c and c - 1.
+        const int ilo = std::max(1, c - 1 - na);
+        const int top = std::min(na, (c - 2) / 2);  // the last i both columns have
+        const double* yd = yr + (na + 1 - c);
+        double s0 = 0, s1 = 0, t0 = 0, t1 = 0;
+        int i = ilo;
+        for (; i + 1 <= top; i += 2) {
+            const double a0 = xb[i], a1 = xb[i + 1];
+            s0 += a0 * yd[i];
+            s1 += a1 * yd[i + 1];
+            t0 += a0 * yd[i + 1];
+            t1 += a1 * yd[i + 2];
+        }
+        for (; i <= top; ++i) {
+            s0 += xb[i] * yd[i];
+            t0 += xb[i] * yd[i + 1];
+        }
+        double s = s0 + s1, t = t0 + t1;
+        if (c % 2 == 1 && (c - 1) / 2 <= na && (c - 1) / 2 >= c - na) s += xb[(c - 1) / 2] * yd[(c - 1) / 2];
+        settle(c, 2 * s + diagonal(c));
+        settle(c - 1, 2 * t + diagonal(c - 1));
+    }
+    for (; c >= 2; --c) {
+        const int ilo = std::max(1, c - na), top = std::min(na, (c - 1) / 2);
+        const double* yd = yr + (na + 1 - c);
+        double s = 0;
+        for (int i = ilo; i <= top; ++i) s += xb[i] * yd[i];
+        settle(c, 2 * s + diagonal(c));
+    }
+    w[2] = radix7 ? to_double(carry) : fcarry;
+}
+
 // The square of |MA| into MW: each cross product once, doubled.  Gives the
 // same truncated columns as FMMPYC(MA, MA).
 void square_columns(const FMNumber& MA, int last, FMAccumulator& MW) {
@@ -442,7 +502,7 @@ void FMSQR(FMNumber& MA, FMNumber& MB) {
     const int last = std::min(FM.NDIG + g + 3, LMWA);
     MWRK[1] = 2 * MA[0];
     if (last_nonzero(MA) <= delay_bounds().KROWS) {
-        product_columns(MA, MA, last, MWRK.w);
+        square_by_columns(MA, last, MWRK.w);
     } else if (delay_bounds().KROWS >= 2) {
         square_columns(MA, last, MWRK);
     } else {
