@@ -85,7 +85,7 @@ void FMADDS(FMNumber& MA, FMNumber& MB, int NGUARD) {
     put(3 + k, (k < n ? (k == 0 ? a1 : MA[k + 1]) : 0) + b1);
     for (int j = 2; j <= std::min(n - k, jmax); ++j) put(2 + k + j, MA[k + j] + MB[j]);
     for (int j = std::max(2, n - k + 1); j <= jmax; ++j) put(2 + k + j, MB[j]);
-    for (int i = end + 1; i <= top + 1; ++i) w[i] = 0;
+    clear_words(w, end + 1, top + 1);
     // Then each carry joins the word in front; a word at MBASE - 1 that
     // receives one passes it on (rare), from the back.
     bool ripple = false;
@@ -141,7 +141,7 @@ void FMADDD(FMNumber& MA, FMNumber& MB, int NGUARD) {
     put(2 + k, (k < n ? (k == 0 ? a1 : MA[k + 1]) : 0) - b1);
     for (int j = 2; j <= std::min(n - k, jmax); ++j) put(1 + k + j, MA[k + j] - MB[j]);
     for (int j = std::max(2, n - k + 1); j <= jmax; ++j) put(1 + k + j, -MB[j]);
-    for (int i = end + 1; i <= top + 1; ++i) w[i] = 0;
+    clear_words(w, end + 1, top + 1);
     // Then each borrow is taken from the word in front; a word at 0 that
     // lends one passes the borrow on (rare), from the back.
     bool ripple = false;

@@ -185,6 +185,17 @@ inline double floor_divide(double x, double base, double inv, double& r) {
     }
     return q;
 }
+// Words lo..hi set to zero; written in pairs so that a short run stays a
+// few stores instead of becoming a library call.
+inline void clear_words(double* w, int lo, int hi) {
+    int i = lo;
+    for (; i < hi; i += 2) {
+        w[i] = 0;
+        w[i + 1] = 0;
+    }
+    if (i == hi) w[i] = 0;
+}
+
 // Normalizes words hi down to lo into [0, MBASE), carrying into word lo - 1.
 void carry_down(double* w, int lo, int hi);
 

@@ -24,7 +24,8 @@ struct QuotientRow {
     double sum;
 };
 
-void divide_rows(const FMNumber& B, QuotientRow* t, int count, int NGUARD) {
+template <int count>
+void divide_rows(const FMNumber& B, QuotientRow* t, int NGUARD) {
     const int n = FM.NDIG;
     const double base = FM.MBASE;
     const double ldiv = delay_bounds().LDIV;
@@ -48,34 +49,72 @@ void divide_rows(const FMNumber& B, QuotientRow* t, int count, int NGUARD) {
         w[2] = 0;
         w[3] = std::fabs(a[1]);
         for (int j = 2; j <= n; ++j) w[2 + j] = a[j];
-        for (int j = n + 3; j <= top; ++j) w[j] = 0;
+        clear_words(w, n + 3, top);
         t[c].sum = 0;
     }
-    for (int p = 2; p <= last; ++p) {
-        const int jmax = std::min(nb, top - p);
-        for (int c = 0; c < count; ++c) {
-            double* w = t[c].w;
-            // The leading value as a short sum (not Horner: a shorter chain from
-            // one trial digit to the next), rounded to the nearest trial digit.
-            double x;
-            if (lead == 4) {
-                x = (w[p] * base3 + w[p + 1] * base2) + (w[p + 2] * base + w[p + 3]);
-            } else {
-                x = w[p];
+    if (lead == 4) {
+        // The four leading words of each remainder stay in registers from one
+        // trial digit to the next, so the chain from a trial digit to the next
+        // does not go through memory; MB's digits from the fifth on are
+        // subtracted in the array.
+        const double b2 = bd[2], b3 = n >= 3 ? bd[3] : 0, b4 = n >= 4 ? bd[4] : 0;
+        double L[count][4];
+        for (int c = 0; c < count; ++c)
+            for (int j = 0; j < 4; ++j) L[c][j] = t[c].w[2 + j];
+        for (int p = 2; p <= last; ++p) {
+            const int jmax = std::min(nb, top - p);
+            for (int c = 0; c < count; ++c) {
+                double* w = t[c].w;
+                double* l = L[c];
+                const double x = (l[0] * base3 + l[1] * base2) + (l[2] * base + l[3]);
+                const double q = nearest_whole(x * reciprocal);
+                if (t[c].sum + std::fabs(q) > ldiv - 1) {
+                    // Normalize the remainder behind the leading word (which
+                    // takes what is left in word p and the carries).
+                    w[p + 1] = l[1] + l[0] * base;
+                    w[p + 2] = l[2];
+                    w[p + 3] = l[3];
+                    carry_down(w, p + 2, top);
+                    l[0] = 0;
+                    l[1] = w[p + 1];
+                    l[2] = w[p + 2];
+                    l[3] = w[p + 3];
+                    t[c].sum = 0;
+                }
+                w[p] = q;
+                // What is left in word p joins the next leading word.
+                const double n1 = (l[1] + l[0] * base) - q * b1;
+                const double n2 = l[2] - q * b2;
+                const double n3 = l[3] - q * b3;
+                const double n4 = w[p + 4] - q * b4;
+                for (int j = 5; j <= jmax; ++j) w[p + j] -= q * bd[j];
+                l[0] = n1;
+                l[1] = n2;
+                l[2] = n3;
+                l[3] = n4;
+                t[c].sum += std::fabs(q);
+            }
+        }
+    } else {
+        for (int p = 2; p <= last; ++p) {
+            const int jmax = std::min(nb, top - p);
+            for (int c = 0; c < count; ++c) {
+                double* w = t[c].w;
+                double x = w[p];
                 for (int j = 1; j < lead; ++j) x = x * base + w[p + j];
+                const double q = nearest_whole(x * reciprocal);
+                // What is left in word p joins the next leading word.
+                w[p + 1] += w[p] * base;
+                if (t[c].sum + std::fabs(q) > ldiv - 1) {
+                    carry_down(w, p + 2, top);
+                    t[c].sum = 0;
+                }
+                w[p] = q;
+                double* dst = w + p;  // dst[j] is word p + j
+                dst[1] -= q * b1;
+                for (int j = 2; j <= jmax; ++j) dst[j] -= q * bd[j];
+                t[c].sum += std::fabs(q);
             }
-            const double q = nearest_whole(x * reciprocal);
-            // What is left in word p joins the next leading word.
-            w[p + 1] += w[p] * base;
-            if (t[c].sum + std::fabs(q) > ldiv - 1) {
-                carry_down(w, p + 2, top);
-                t[c].sum = 0;
-            }
-            w[p] = q;
-            double* dst = w + p;  // dst[j] is word p + j
-            dst[1] -= q * b1;
-            for (int j = 2; j <= jmax; ++j) dst[j] -= q * bd[j];
-            t[c].sum += std::fabs(q);
         }
     }
     for (int c = 0; c < count; ++c) carry_down(t[c].w, 3, last);
@@ -122,7 +161,7 @@ bool divide(FMNumber& MA, FMNumber& MB, FMNumber& MC, const char* name, bool qui
     const int g = guard_div(FM.KLEVEL);
     MWRK[1] = MA[0] - MB[0] + 1;
     QuotientRow row{&MA, MWRK.w, 0};
-    divide_rows(MB, &row, 1, g);
+    divide_rows<1>(MB, &row, g);
     round_accumulator(MWRK, g);
     FMMVWK(MWRK, MC);
     if (negative) MC[1] = -MC[1];
@@ -165,7 +204,7 @@ void FMDIVD(FMNumber& MA, FMNumber& MB, FMNumber& MC, FMNumber& MD, FMNumber& ME
         MWRK[1] = MA[0] - MC[0] + 1;
         second[1] = MB[0] - MC[0] + 1;
         QuotientRow rows[2] = {{&MA, MWRK.w, 0}, {&MB, second.w, 0}};
-        divide_rows(MC, rows, 2, g);
+        divide_rows<2>(MC, rows, g);
         round_accumulator(MWRK, g);
         round_accumulator(second, g);
         FMMVWK(MWRK, MD);

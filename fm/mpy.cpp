@@ -33,38 +33,36 @@ inline double to_double(std::uint64_t u) { return static_cast<double>(static_cas
 
 // Normalization from the back: each word floor-divided by MBASE, the quotient
 // carried into the word in front.  A carry chain with a division in every
-// link is the cost, so for the radix FMSET sets (10**7, where the division by
-// the constant is a multiplication in 64-bit integers) nonnegative words are
-// first split twice all at once, leaving carries of 0 or 1 for the chain.
-// Other radices, negative words (division) and words that are not numbers of
-// the size the bounds allow take the chain in doubles.
+// link is the cost, so for the radix FMSET sets (10**7) the words go through
+// 64-bit integers, where the division by the constant is a multiplication (a
+// bias of 2**30 MBASE keeps the dividends positive), in two chains at once
+// over the back and the front half; the carry out of the back half then runs
+// into the front half, which takes a word or two.  Other radices, and words
+// that are not whole numbers of the size the bounds allow, take the chain in
+// doubles.
 void carry_down(double* w, int lo, int hi) {
     const double base = FM.MBASE;
-    bool split_first = base == 1.0e7;
-    for (int k = lo; k <= hi && split_first; ++k) split_first = w[k] >= 0 && w[k] <= 9007199254740992.0;
-    if (split_first) {
-        // Two chains at once, over the back and the front half; then the carry
-        // out of the back half runs into the front half, which takes a word
-        // or two.
-        constexpr std::uint64_t radix = 10000000;
+    bool integral = base == 1.0e7;
+    for (int k = lo; k <= hi && integral; ++k) integral = std::fabs(w[k]) <= 9007199254740992.0;
+    if (integral) {
+        constexpr std::int64_t radix = 10000000;
+        constexpr std::int64_t shift = std::int64_t{1} << 30;
+        constexpr std::uint64_t bias = static_cast<std::uint64_t>(shift * radix);
+        // q = floor(x / radix) and x - q radix for x + bias >= 0.
+        auto split = [](std::int64_t x, double& digit) {
+            const std::uint64_t u = static_cast<std::uint64_t>(x) + bias;
+            const std::uint64_t q = u / static_cast<std::uint64_t>(radix);
+            digit = static_cast<double>(static_cast<std::int64_t>(u - q * radix));
+            return static_cast<std::int64_t>(q) - shift;
+        };
         const int mid = lo + (hi - lo + 1) / 2;
-        std::uint64_t back = 0, front = 0;
+        std::int64_t back = 0, front = 0;
         for (int k = hi, j = mid - 1; k >= mid; --k, --j) {
-            const std::uint64_t u = to_unsigned(w[k]) + back;
-            back = u / radix;
-            w[k] = to_double(u - back * radix);
-            if (j >= lo) {
-                const std::uint64_t v = to_unsigned(w[j]) + front;
-                front = v / radix;
-                w[j] = to_double(v - front * radix);
-            }
+            back = split(static_cast<std::int64_t>(w[k]) + back, w[k]);
+            if (j >= lo) front = split(static_cast<std::int64_t>(w[j]) + front, w[j]);
         }
-        for (int j = mid - 1; j >= lo && back != 0; --j) {
-            const std::uint64_t v = to_unsigned(w[j]) + back;
-            back = v / radix;
-            w[j] = to_double(v - back * radix);
-        }
-        w[lo - 1] += to_double(front + back);
+        for (int j = mid - 1; j >= lo && back != 0; --j) back = split(static_cast<std::int64_t>(w[j]) + back, w[j]);
+        w[lo - 1] += static_cast<double>(front + back);
         return;
     }
     const double inv = 1.0 / base;
