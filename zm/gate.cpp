@@ -257,11 +257,16 @@ int round_part(FMNumber& MA, FMNumber& MB, int NDSAVE) {
 
 }  // namespace
 
+// ZMGATE: the full entry check.  Domain: any settings and ZMNumbers.
+// Method: settings and arguments checked at call level 1 (always under
+// KCHECK), guard digits, UNKNOWN arguments; the wide exponent range and
+// accuracy tracking switched on for the computation.
 void ZMGATE(const char* NAME, ZMNumber& MA, ZMNumber& MB, int NARGS, ZMNumber& MC, int& KRESLT, int& NDSAVE,
             int& MXSAVE, int& KASAVE, int& KOVUN) {
     gate(NAME, MA, MB, NARGS, MC.re, &MC.im, KRESLT, NDSAVE, MXSAVE, KASAVE, KOVUN);
 }
 
+// ZMGATR: ZMGATE for a routine with a real result.
 void ZMGATR(const char* NAME, ZMNumber& MA, FMNumber& MC, int& KRESLT, int& NDSAVE, int& MXSAVE, int& KASAVE,
             int& KOVUN) {
     gate(NAME, MA, MA, 1, MC, nullptr, KRESLT, NDSAVE, MXSAVE, KASAVE, KOVUN);
@@ -319,6 +324,9 @@ bool ZMENTR(ZMFrame& F, const char* NAME, ZMNumber& MA, ZMNumber& MB, int NARGS,
     return true;
 }
 
+// ZMDONE: the exit with a complex result.  Each part rounded once to the
+// caller's NDIG (correct rounding of the working value); a part beyond the
+// caller's exponent range becomes OVERFLOW or UNDERFLOW.
 void ZMDONE(ZMNumber& MA, ZMNumber& MB, int NDSAVE, int MXSAVE, int KASAVE, int KOVUN) {
     FM.MEXPMX = MXSAVE;
     FM.KACCTR = KASAVE;
@@ -336,6 +344,7 @@ void ZMDONE(ZMNumber& MA, ZMNumber& MB, int NDSAVE, int MXSAVE, int KASAVE, int 
     settle(MB.re, &MB.im, KOVUN, false);
 }
 
+// ZMDONR: the exit with a real result, as ZMDONE.
 void ZMDONR(FMNumber& MA, FMNumber& MB, int NDSAVE, int MXSAVE, int KASAVE, int KOVUN) {
     FM.MEXPMX = MXSAVE;
     FM.KACCTR = KASAVE;
@@ -368,6 +377,8 @@ void ZMEXITR(ZMFrame& F, FMNumber& MA, FMNumber& MB) {
     ZMDONR(MA, MB, F.NDSAVE, F.MXSAVE, F.KASAVE, F.KOVUN);
 }
 
+// The exit of routines that computed at the caller's precision: no
+// rounding, only the flags, the warning and the settings.
 void ZMFINISH(ZMFrame& F, ZMNumber& MC) {
     FM.KTRACE = F.KTSAVE;
     FM.KWMODE = F.KWSAVE;
@@ -382,6 +393,7 @@ void ZMFINISH(ZMFrame& F, ZMNumber& MC) {
     if (keep == 1 && FM.KFLAG == 0) FM.KFLAG = 1;
 }
 
+// More digits for a computation that needs them, or the -9 failure.
 bool ZMRAISE(int digits, ZMNumber& MC) {
     if (FM.NDIG + digits <= NDG2MX) {
         FM.NDIG += digits;
@@ -396,6 +408,7 @@ bool ZMRAISE(int digits, ZMNumber& MC) {
     return false;
 }
 
+// The warning of the routine the caller called: nothing from inside.
 void ZMWARN() {
     if (FM.KWMODE > 0 && FM.KFLAG < 0 && FM.KLEVEL == 1) FMWMSG();
 }

@@ -346,3 +346,66 @@ TEST_F(ZmFunc, PowersNearTheUnitPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+// Integer powers, small and extreme, of numbers on and near the unit circle
+// (where no power overflows) against MPC.
+TEST_F(ZmFunc, IntegerPowersAgainstMpc) {
+    const std::vector<int> powers = {2, 3, 37, -1, -2, -37, 1000, -999, 2147483647, -2147483647 - 1};
+    zmo::ZRandom rnd(77);
+    for (int n : powers) {
+        for (int i = 0; i < 6; ++i) {
+            ZMNumber a{}, r{};
+            if (i == 0) a = z("0.6", "0.8");
+            else rnd.make(a, FM.NDIG, i % 2 ? zmo::unit_circle : zmo::general, 0.5);
+            if (i > 1 && (n > 1000 || n < -1000)) rnd.make(a, FM.NDIG, zmo::unit_circle);
+            const ZMNumber a0 = a;
+            ZMIPWR(a, n, r);
+            mpc_t ma, ref;
+            mpc_init2(ma, 4 * zmo::ref_bits(FM.NDIG));
+            mpc_init2(ref, 4 * zmo::ref_bits(FM.NDIG));
+            zmo::to_mpc(a0, FM.NDIG, ma);
+            mpc_pow_si(ref, ma, n, MPC_RNDNN);
+            int exact = 0;
+            std::string why;
+            const bool in_range = mpfr_get_exp(mpc_realref(ref)) < 1000000 && mpfr_get_exp(mpc_realref(ref)) > -1000000;
+            if (in_range) {
+                EXPECT_TRUE(zmo::judge_both(r, ref, FM.NDIG, exact, why)) << "n = " << n << ": " << why;
+            }
+            mpc_clear(ma);
+            mpc_clear(ref);
+        }
+    }
+}
+
+// The integer operations round each part once, as the real ones do.
+TEST_F(ZmFunc, IntegerOperationsAgainstMpc) {
+    zmo::ZRandom rnd(78);
+    for (int i = 0; i < 50; ++i) {
+        ZMNumber a{};
+        rnd.make(a, FM.NDIG, i % 3 ? zmo::general : zmo::wide);
+        const int n = rnd.fm().uniform(-100000, 100000) | 1;
+        mpc_t ma, ref;
+        mpc_init2(ma, 4 * zmo::ref_bits(FM.NDIG));
+        mpc_init2(ref, 4 * zmo::ref_bits(FM.NDIG));
+        zmo::to_mpc(a, FM.NDIG, ma);
+        ZMNumber r{}, s = a;
+        ZMMPYI(a, n, r);
+        mpc_mul_si(ref, ma, n, MPC_RNDNN);
+        int exact = 0;
+        std::string why;
+        EXPECT_TRUE(zmo::judge_both(r, ref, FM.NDIG, exact, why)) << "ZMMPYI " << n << ": " << why;
+        ZMDIVI(a, n, r);
+        mpc_set_si(ref, n, MPC_RNDNN);
+        mpc_div(ref, ma, ref, MPC_RNDNN);
+        EXPECT_TRUE(zmo::judge_both(r, ref, FM.NDIG, exact, why)) << "ZMDIVI " << n << ": " << why;
+        ZMADDI(s, n);
+        mpfr_add_si(mpc_realref(ma), mpc_realref(ma), n, MPFR_RNDN);
+        EXPECT_TRUE(zmo::judge_both(s, ma, FM.NDIG, exact, why)) << "ZMADDI " << n << ": " << why;
+        mpc_clear(ma);
+        mpc_clear(ref);
+    }
+}
+
+}  // namespace
