@@ -192,7 +192,10 @@ void TemplateDialog::set_text(int id, std::string_view text) {
         e->setPlainText(lines_from_crlf(text));
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
         e->setText(to_qstring(text));
-        e->setCursorPosition(0);  // the start of a long text in view
+        // The end in view: the exponential texts are right-aligned in 120
+        // places, a few more than the box shows, and their leading blanks
+        // matter less than the exponent.
+        e->setCursorPosition(static_cast<int>(e->text().size()));
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
         l->setText(to_qstring(text));
     } else if (auto* b = qobject_cast<QPushButton*>(w)) {
