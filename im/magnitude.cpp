@@ -11,6 +11,37 @@ namespace im_detail {
 
 u64 radix() { return static_cast<u64>(FM.MBASE); }
 
+namespace {
+
+// Division by a fixed divisor d < 2**32 through a double reciprocal: the
+// estimate is off by a unit or so when the quotient is below 2**52 (every
+// quotient here is), and the exact remainder corrects it.  Several times
+// faster than the machine's 64-bit division.
+struct Divider {
+    u64 d;
+    double inverse;
+    explicit Divider(u64 divisor) : d(divisor), inverse(1.0 / static_cast<double>(divisor)) {}
+    // p / d, with p mod d in r; p < 2**63.
+    u64 divide(u64 p, u64& r) const {
+        // Through signed 64-bit values: their conversions to and from double
+        // are single instructions.
+        u64 q = static_cast<u64>(static_cast<long long>(static_cast<double>(static_cast<long long>(p)) * inverse));
+        long long rem = static_cast<long long>(p) - static_cast<long long>(q * d);
+        while (rem < 0) {
+            --q;
+            rem += static_cast<long long>(d);
+        }
+        while (rem >= static_cast<long long>(d)) {
+            ++q;
+            rem -= static_cast<long long>(d);
+        }
+        r = static_cast<u64>(rem);
+        return q;
+    }
+};
+
+}  // namespace
+
 void trim(Magnitude& a) {
     while (a.n > 0 && a.d[a.n - 1] == 0) --a.n;
 }
@@ -70,7 +101,7 @@ void multiply(const Magnitude& a, const Magnitude& b, Magnitude& r) {
         r.n = 0;
         return;
     }
-    const u64 base = radix();
+    const Divider base(radix());
     const int n = a.n + b.n;
     u64 carry = 0;
     for (int k = 0; k < n - 1; ++k) {
@@ -78,8 +109,7 @@ void multiply(const Magnitude& a, const Magnitude& b, Magnitude& r) {
         const int lo = std::max(0, k - (b.n - 1));
         const int hi = std::min(k, a.n - 1);
         for (int i = lo; i <= hi; ++i) column += a.d[i] * b.d[k - i];
-        r.d[k] = column % base;
-        carry = column / base;
+        carry = base.divide(column, r.d[k]);
     }
     r.d[n - 1] = carry;
     r.n = n;
@@ -91,30 +121,20 @@ void multiply_small(const Magnitude& a, u64 s, Magnitude& r) {
         r.n = 0;
         return;
     }
-    const u64 base = radix();
+    const Divider base(radix());
     u64 carry = 0;
     int n = a.n;
-    for (int k = 0; k < n; ++k) {
-        const u64 t = a.d[k] * s + carry;
-        r.d[k] = t % base;
-        carry = t / base;
-    }
-    while (carry > 0) {
-        r.d[n++] = carry % base;
-        carry /= base;
-    }
+    for (int k = 0; k < n; ++k) carry = base.divide(a.d[k] * s + carry, r.d[k]);
+    while (carry > 0) carry = base.divide(carry, r.d[n++]);
     r.n = n;
 }
 
 u64 divide_small(const Magnitude& a, u64 s, Magnitude& q) {
     const u64 base = radix();
+    const Divider divisor(s);
     u64 rem = 0;
     const int n = a.n;
-    for (int k = n - 1; k >= 0; --k) {
-        const u64 t = rem * base + a.d[k];
-        q.d[k] = t / s;
-        rem = t % s;
-    }
+    for (int k = n - 1; k >= 0; --k) q.d[k] = divisor.divide(rem * base + a.d[k], rem);
     q.n = n;
     trim(q);
     return rem;
@@ -136,6 +156,7 @@ void divide(const Magnitude& a, const Magnitude& b, Magnitude& q, Magnitude& r) 
         return;
     }
     const u64 base = radix();
+    const Divider by_base(base);
     static Magnitude u, v;
     const u64 f = base / (b.d[b.n - 1] + 1);
     multiply_small(a, f, u);
@@ -158,9 +179,9 @@ void divide(const Magnitude& a, const Magnitude& b, Magnitude& q, Magnitude& r) 
         long long borrow = 0;
         u64 carry = 0;
         for (int i = 0; i < n; ++i) {
-            const u64 p = qhat * v.d[i] + carry;
-            carry = p / base;
-            long long t = static_cast<long long>(u.d[i + j]) - static_cast<long long>(p % base) - borrow;
+            u64 low = 0;
+            carry = by_base.divide(qhat * v.d[i] + carry, low);
+            long long t = static_cast<long long>(u.d[i + j]) - static_cast<long long>(low) - borrow;
             borrow = 0;
             if (t < 0) {
                 t += static_cast<long long>(base);
