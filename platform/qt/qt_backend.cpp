@@ -31,13 +31,13 @@ namespace {
 
 // The templates' fonts: a sans-serif face for the dialogs, a fixed-pitch one
 // for the results, never below 9 points so that the texts stay readable.
-QFont template_font(const TemplateSpec& spec) {
-    QFont font = QFontDatabase::systemFont(spec.monospace ? QFontDatabase::FixedFont : QFontDatabase::GeneralFont);
-    font.setFamilies({spec.monospace ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"),
-                      spec.monospace ? QStringLiteral("monospace") : QStringLiteral("sans-serif")});
-    font.setStyleHint(spec.monospace ? QFont::Monospace : QFont::SansSerif);
-    font.setFixedPitch(spec.monospace);
-    font.setPointSize(std::max(spec.points, 9));
+QFont template_font(const TemplateForm& form) {
+    QFont font = QFontDatabase::systemFont(form.monospace ? QFontDatabase::FixedFont : QFontDatabase::GeneralFont);
+    font.setFamilies({form.monospace ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"),
+                      form.monospace ? QStringLiteral("monospace") : QStringLiteral("sans-serif")});
+    font.setStyleHint(form.monospace ? QFont::Monospace : QFont::SansSerif);
+    font.setFixedPitch(form.monospace);
+    font.setPointSize(std::max(form.points, 9));
     return font;
 }
 
@@ -105,24 +105,24 @@ QWidget* owner_window() { return QApplication::activeModalWidget(); }
 
 // ---- TemplateDialog
 
-TemplateDialog::TemplateDialog(const TemplateSpec& spec, QWidget* owner)
+TemplateDialog::TemplateDialog(const TemplateForm& form, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      spec_(spec) {
-    setWindowTitle(QString::fromLatin1(spec.caption));
-    setObjectName(QStringLiteral("template_%1").arg(spec.id));
-    QFont font = template_font(spec);
+      form_(form) {
+    setWindowTitle(QString::fromLatin1(form.caption));
+    setObjectName(QStringLiteral("template_%1").arg(form.id));
+    QFont font = template_font(form);
     setFont(font);
     const DialogUnits u = dialog_units(font);
     auto px = [&](int dlu, double unit) { return static_cast<int>(std::lround(dlu * unit)); };
-    setFixedSize(px(spec.width, u.x), px(spec.height, u.y));
-    if (spec.x != 0 || spec.y != 0) {
+    setFixedSize(px(form.width, u.x), px(form.height, u.y));
+    if (form.x != 0 || form.y != 0) {
         QPoint base;
         if (owner) base = owner->mapToGlobal(QPoint(0, 0));
         else if (QScreen* screen = QGuiApplication::primaryScreen()) base = screen->availableGeometry().topLeft();
-        move(base + QPoint(px(spec.x, u.x), px(spec.y, u.y)));
+        move(base + QPoint(px(form.x, u.x), px(form.y, u.y)));
     }
 
-    for (const ControlSpec& c : spec.controls) {
+    for (const ControlForm& c : form.controls) {
         QWidget* w = nullptr;
         const QString text = QString::fromLatin1(c.text);
         switch (c.kind) {
@@ -173,7 +173,7 @@ TemplateDialog::TemplateDialog(const TemplateSpec& spec, QWidget* owner)
             controls_[c.id] = w;
         }
     }
-    if (spec.id == TEMPLATE_MAIN) {
+    if (form.id == TEMPLATE_MAIN) {
         // The main dialog blocks no other window: the help viewer and the
         // messages stay usable beside it.
         setWindowModality(Qt::WindowModal);
@@ -257,7 +257,7 @@ void TemplateDialog::scrolled(int id) {
 }
 
 void TemplateDialog::keyPressEvent(QKeyEvent* event) {
-    if (spec_.id == TEMPLATE_MAIN) {
+    if (form_.id == TEMPLATE_MAIN) {
         if (is_ctrl_return(event)) {
             if (auto* b = qobject_cast<QPushButton*>(control(MAIN_CALCULATE))) b->click();
             return;
@@ -270,7 +270,7 @@ void TemplateDialog::keyPressEvent(QKeyEvent* event) {
 
 // Ctrl+Return in the edit box presses Calculate instead of making a line.
 bool TemplateDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && spec_.id == TEMPLATE_MAIN && watched == control(MAIN_EDIT) &&
+    if (event->type() == QEvent::KeyPress && form_.id == TEMPLATE_MAIN && watched == control(MAIN_EDIT) &&
         is_ctrl_return(static_cast<QKeyEvent*>(event))) {
         if (auto* b = qobject_cast<QPushButton*>(control(MAIN_CALCULATE))) b->click();
         return true;
@@ -299,9 +299,9 @@ QtBackend::~QtBackend() {
 }
 
 std::unique_ptr<platform::Dialog> QtBackend::make_dialog(int template_id) {
-    const TemplateSpec* spec = find_template(template_id);
-    if (!spec) return nullptr;
-    return std::make_unique<TemplateDialog>(*spec, owner_window());
+    const TemplateForm* form = find_template(template_id);
+    if (!form) return nullptr;
+    return std::make_unique<TemplateDialog>(*form, owner_window());
 }
 
 // One dialog for opening and saving: any name may be typed, Qt asks no

@@ -40,9 +40,9 @@ DialogUnits dialog_units(const QFont& font);
 class TemplateDialog : public QDialog, public platform::Dialog {
     Q_OBJECT
 public:
-    TemplateDialog(const TemplateSpec& spec, QWidget* owner);
+    TemplateDialog(const TemplateForm& form, QWidget* owner);
 
-    int template_id() const override { return spec_.id; }
+    int template_id() const override { return form_.id; }
     void set_text(int control, std::string_view text) override;
     std::string text(int control) const override;
     void set_scroll_range(int control, int minimum, int maximum) override;
@@ -64,7 +64,7 @@ private:
     void button_pressed(int id);
     void scrolled(int id);
 
-    const TemplateSpec& spec_;
+    const TemplateForm& form_;
     std::map<int, QWidget*> controls_;
     std::map<int, DialogCallback> callbacks_;
 };

@@ -8,7 +8,7 @@ namespace {
 
 using K = ControlKind;
 
-const TemplateSpec TEMPLATES[] = {
+const TemplateForm TEMPLATES[] = {
     {TEMPLATE_MAIN, "Quillon ver. 1.0", false, 10, 10, 25, 288, 209,
      {
          {K::edit_multi, MAIN_EDIT, "", 7, 7, 274, 173},
@@ -53,8 +53,8 @@ const TemplateSpec TEMPLATES[] = {
 
 }  // namespace
 
-const TemplateSpec* find_template(int id) {
-    for (const TemplateSpec& t : TEMPLATES)
+const TemplateForm* find_template(int id) {
+    for (const TemplateForm& t : TEMPLATES)
         if (t.id == id) return &t;
     return nullptr;
 }

@@ -8,7 +8,7 @@ namespace platform::qt {
 
 enum class ControlKind { button, edit_multi, edit_single, label, scroll };
 
-struct ControlSpec {
+struct ControlForm {
     ControlKind kind;
     int id;            // -1 for a static label nobody addresses
     const char* text;  // the text the template starts with
@@ -16,16 +16,16 @@ struct ControlSpec {
     bool is_default = false;
 };
 
-struct TemplateSpec {
+struct TemplateForm {
     int id;
     const char* caption;
     bool monospace;  // the results dialog's fixed-pitch font
     int points;      // the template's point size, raised to 9 at least when used
     int x, y, width, height;
-    std::vector<ControlSpec> controls;
+    std::vector<ControlForm> controls;
 };
 
 // The template `id`, or null for an unknown one.
-const TemplateSpec* find_template(int id);
+const TemplateForm* find_template(int id);
 
 }  // namespace platform::qt
