@@ -107,13 +107,29 @@ inline void make_case(oracle::FMRandom& rng, Op op, int ndig, FMNumber& a, FMNum
                 // Carry into a new leading digit: a run of MBASE - 1.
                 for (int k = 1; k <= ndig; ++k) a[k] = k == 1 ? std::copysign(base - 1, a[1]) : base - 1;
                 b[1] = std::copysign(std::fabs(b[1]), a[1]);
+            } else if (kind == 2) {
+                // Near a half unit of a: MB starts with MBASE/2 on the first guard
+                // digit, then the tie heuristic's digit, a zero or a small one.
+                static const double next[] = {0, 6877830, 1, 9999999};
+                rng.number_at(b, ndig, static_cast<int>(a[0]) - ndig, sign);
+                b[1] = std::copysign(base / 2, b[1]);
+                b[2] = next[rng.uniform(0, 3)];
+                for (int k = 3; k <= ndig; ++k) b[k] = rng.chance(0.7) ? 0 : b[k];
             }
             if (rng.chance(0.5)) std::swap(a, b);
             break;
         }
         case Op::MPY:
             rng.number(b, ndig, -3, 3);
-            if (rng.chance(0.3)) {
+            if (rng.chance(0.2)) {
+                // Sparse digits from 0, 1, 2, MBASE/2: the product's columns are
+                // often exact halves, and some past the formed columns are not zero.
+                const double pick[] = {0, 0, 0, 0, 0, 0, 1, 2, base / 2};
+                for (FMNumber* x : {&a, &b}) {
+                    for (int k = 2; k <= ndig; ++k) (*x)[k] = pick[rng.uniform(0, 8)];
+                    (*x)[1] = std::copysign(1, (*x)[1]);
+                }
+            } else if (rng.chance(0.3)) {
                 // Small leading digits: the product loses a leading digit.
                 a[1] = std::copysign(rng.uniform(1, 40), a[1]);
                 b[1] = std::copysign(rng.uniform(1, 40), b[1]);
@@ -241,6 +257,10 @@ inline Checked check(Op op, const FMNumber& a, const FMNumber& b, int ival, cons
         const bool within = mpq_cmp(diff, unit) <= 0;
         if (sign_ok && mpq_equal(got, correct)) {
             out.verdict = Verdict::CORRECT;
+        } else if (sign_ok && within && c_half == 0 && op != Op::MPY && op != Op::SQR && op != Op::DIV) {
+            // Sums and the integer operations keep every digit a tie depends on:
+            // an exact tie must go to even.
+            out.detail = "exact tie not rounded to even";
         } else if (sign_ok && within) {
             mpq_sub(diff, f, half);
             mpq_abs(diff, diff);
