@@ -98,7 +98,8 @@ void FMSIGN(FMNumber& MA, FMNumber& MB, FMNumber& MC) {
     } else {
         const bool negative = MB[1] < 0;
         copy_words(MA, MC);
-        MC[1] = negative ? -std::fabs(MC[1]) : std::fabs(MC[1]);
+        // Zero stays +0: the package has no negative zero.
+        if (MC[1] != 0) MC[1] = negative ? -std::fabs(MC[1]) : std::fabs(MC[1]);
     }
     FMWON(kw);
     FMLEAVE(MC);

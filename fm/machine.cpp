@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "fm/arith.h"
 #include "fm/ipwr.h"
@@ -18,7 +19,7 @@ double fresh_accuracy() { return std::nearbyint(FM.NDIG * static_cast<double>(FM
 // A double that is not a number, or infinite, has no FMNumber value:
 // NaN gives UNKNOWN (KFLAG = -4), an infinity the overflow value of its sign
 // (KFLAG = -5), each with a warning.  Returns true when X was such a value.
-bool nonfinite_double(double X, FMNumber& MA) {
+bool nonfinite_double(double X, FMNumber& MA, const char* name) {
     if (std::isfinite(X)) return false;
     if (std::isnan(X)) {
         FMSETSPECIAL(MA, KSP_UNKNOWN, fresh_accuracy());
@@ -27,6 +28,7 @@ bool nonfinite_double(double X, FMNumber& MA) {
         FMSETSPECIAL(MA, X < 0 ? KSP_NEG_OVERFLOW : KSP_POS_OVERFLOW, fresh_accuracy());
         FM.KFLAG = -5;
     }
+    FMNAME(name);
     FMWMSG();
     return true;
 }
@@ -237,14 +239,63 @@ void FMM2SP(FMNumber& MA, float& X) {
     FMLEAVE(static_cast<double>(X));
 }
 
-// FMDP2M: any double; the exact binary value, rounded once to NDIG digits
-// (exact whenever it fits).  Y = |X| is scaled into [1, P], P = 2**k, its
-// bits are taken k at a time into an exact integer accumulator, and the
-// scale is applied at the end with FMIPWR at one guard digit.
+namespace {
+
+// The exact binary value of a finite double X into MA at the current NDIG,
+// no frame: Y = |X| is scaled into [1, P], P = 2**k, its bits are taken k at
+// a time into an integer accumulator (exact), and the scale is applied at the
+// end with FMIPWR.  Within a unit or so of the last digit; exact whenever the
+// value fits in NDIG digits.
+void exact_double_core(double X, FMNumber& MA) {
+    FMNumber step;
+    if (X == 0) {
+        FMI2MC(0, MA);
+        return;
+    }
+    const int k = std::min(static_cast<int>(std::nearbyint(FM.NDIG * static_cast<double>(FM.ALG2MB))), 20);
+    const double p = std::ldexp(1.0, k);
+    double y = std::fabs(X);
+    int nscale = 0;
+    while (y > p) {
+        y /= p;
+        ++nscale;
+    }
+    while (y < 1) {
+        y *= p;
+        --nscale;
+    }
+    double whole = std::trunc(y);
+    FMI2MC(static_cast<int>(whole), MA);
+    const int ip = static_cast<int>(p);
+    for (;;) {
+        y = (y - whole) * p;
+        if (y == 0) break;
+        whole = std::trunc(y);
+        --nscale;
+        FMMPYI(MA, ip, MA);
+        if (whole != 0) {
+            FMI2MC(static_cast<int>(whole), step);
+            FMADD(MA, step, MA);
+        }
+    }
+    if (nscale != 0) {
+        FMI2MC(ip, step);
+        FMIPWR(step, nscale, step);
+        FMMPY(MA, step, MA);
+    }
+    if (X < 0) MA[1] = -MA[1];
+    MA[-1] = fresh_accuracy();
+}
+
+}  // namespace
+
+// FMDP2M: any double; the exact binary value, rounded to NDIG digits (exact
+// whenever it fits; otherwise within one unit in the last digit, nearly
+// always correctly rounded, from the one guard digit of an outermost call).
 void FMDP2M(double X, FMNumber& MA) {
     FMENTER("FMDP2M", X);
     FM.KFLAG = 0;
-    if (nonfinite_double(X, MA)) {
+    if (nonfinite_double(X, MA, "FMDP2M")) {
         FMLEAVE(MA);
         return;
     }
@@ -262,44 +313,8 @@ void FMDP2M(double X, FMNumber& MA) {
         }
         FM.NDIG = nd;
     }
-    FMNumber acc, step;
-    if (X == 0) {
-        FMI2MC(0, acc);
-    } else {
-        const int k = std::min(static_cast<int>(std::nearbyint(FM.NDIG * static_cast<double>(FM.ALG2MB))), 20);
-        const double p = std::ldexp(1.0, k);
-        double y = std::fabs(X);
-        int nscale = 0;
-        while (y > p) {
-            y /= p;
-            ++nscale;
-        }
-        while (y < 1) {
-            y *= p;
-            --nscale;
-        }
-        double whole = std::trunc(y);
-        FMI2MC(static_cast<int>(whole), acc);
-        const int ip = static_cast<int>(p);
-        for (;;) {
-            y = (y - whole) * p;
-            if (y == 0) break;
-            whole = std::trunc(y);
-            --nscale;
-            FMMPYI(acc, ip, acc);
-            if (whole != 0) {
-                FMI2MC(static_cast<int>(whole), step);
-                FMADD(acc, step, acc);
-            }
-        }
-        if (nscale != 0) {
-            FMI2MC(ip, step);
-            FMIPWR(step, nscale, step);
-            FMMPY(acc, step, acc);
-        }
-        if (X < 0) acc[1] = -acc[1];
-    }
-    acc[-1] = fresh_accuracy();
+    FMNumber acc;
+    exact_double_core(X, acc);
     FMEQU(acc, MA, FM.NDIG, ndsave);
     FM.NDIG = ndsave;
     MA[-1] = fresh_accuracy();
@@ -309,10 +324,81 @@ void FMDP2M(double X, FMNumber& MA) {
 
 namespace {
 
-// The fast double conversion: NINT(DDIGDP) + 3 radix digits of |X|.  The
-// scaling by MBASE runs in double-double arithmetic (hi + lo, products split
-// exactly with fma), so the digits carry about 100 bits of the value:
-// exact for the digits a double can determine, and far beyond a first guess.
+using u128 = unsigned __int128;
+
+// Radix digits of |X| = m x 2**q (m < 2**53) from the leading one on, exact,
+// in 128-bit integers; false when the value is outside what they hold
+// (2**-51 <= |X| < 2**127 at least is always inside).  Fills DIG[0..count-1]
+// with count >= want + 1 digits (or all there are), E the exponent of
+// DIG[0], and STICKY when nonzero digits follow the last one filled.
+bool radix_digits(double ax, int want, double* dig, int& count, int& E, bool& sticky) {
+    int q = 0;
+    const double fr = std::frexp(ax, &q);
+    std::uint64_t m = static_cast<std::uint64_t>(std::ldexp(fr, 53));
+    q -= 53;
+    while ((m & 1) == 0) {
+        m >>= 1;
+        ++q;
+    }
+    const std::uint64_t base = static_cast<std::uint64_t>(FM.MBASE);
+    if (base > (std::uint64_t{1} << 24)) return false;
+    count = 0;
+    sticky = false;
+    if (q >= 0) {
+        if (q > 127 - 53) return false;
+        u128 v = static_cast<u128>(m) << q;
+        double low[130];
+        int n = 0;
+        while (v != 0) {
+            low[n++] = static_cast<double>(static_cast<std::uint64_t>(v % base));
+            v /= base;
+        }
+        E = n;
+        for (int k = 0; k < n; ++k) {
+            if (count <= want) {
+                dig[count++] = low[n - 1 - k];
+            } else if (low[n - 1 - k] != 0) {
+                sticky = true;
+            }
+        }
+        return true;
+    }
+    const int sh = -q;
+    if (sh > 127 - 24) return false;
+    const u128 mask = (static_cast<u128>(1) << sh) - 1;
+    u128 whole = static_cast<u128>(m) >> sh;
+    u128 frac = static_cast<u128>(m) & mask;
+    E = 0;
+    if (whole != 0) {
+        double low[40];
+        int n = 0;
+        while (whole != 0) {
+            low[n++] = static_cast<double>(static_cast<std::uint64_t>(whole % base));
+            whole /= base;
+        }
+        E = n;
+        for (int k = 0; k < n; ++k) dig[count++] = low[n - 1 - k];
+    }
+    while (frac != 0 && count <= want) {
+        frac *= base;
+        const double d = static_cast<double>(static_cast<std::uint64_t>(frac >> sh));
+        frac &= mask;
+        if (count == 0 && d == 0) {
+            --E;  // a leading zero digit of a value below 1
+            continue;
+        }
+        dig[count++] = d;
+    }
+    sticky = frac != 0;
+    return true;
+}
+
+// The fast double conversion: NINT(DDIGDP) + 3 radix digits of |X| (fewer
+// when NDIG is smaller), rounded to nearest from the exact value.  The
+// digits come from 128-bit integer arithmetic over the double's mantissa
+// and exponent; doubles far from 1 (below 2**-51 or from 2**127 on, after
+// removing trailing zero bits) take the exact FMNumber path with two guard
+// digits and one rounding.
 void fast_double(double X, FMNumber& MA) {
     FM.KFLAG = 0;
     if (FM.MBASE != FM.MBSAVD) FMBCON();
@@ -328,76 +414,55 @@ void fast_double(double X, FMNumber& MA) {
         FM.KFLAG = 0;
         return;
     }
-    const double base = FM.MBASE;
-    // Exponent e with |X| in [MBASE**(e-1), MBASE**e); the log estimate is
-    // corrected below when it lands one off.
-    int e = static_cast<int>(std::floor(std::log(ax) / FM.DLNMB)) + 1;
-    // hi + lo = |X| x MBASE**(1 - e), built by exact double-double steps.
-    double hi = ax, lo = 0;
-    auto mul = [&](double f) {  // (hi + lo) *= f, f a small exact double
-        const double p = hi * f;
-        const double perr = std::fma(hi, f, -p);
-        const double q = lo * f + perr;
-        hi = p + q;
-        lo = q - (hi - p);
-    };
-    auto div = [&](double f) {  // (hi + lo) /= f
-        const double q1 = hi / f;
-        const double r = std::fma(-q1, f, hi) + lo;
-        const double q2 = r / f;
-        hi = q1 + q2;
-        lo = q2 - (hi - q1);
-    };
-    int shift = 1 - e;
-    while (shift > 0) {
-        mul(base);
-        --shift;
-    }
-    while (shift < 0) {
-        div(base);
-        ++shift;
-    }
-    while (hi >= base) {
-        div(base);
-        ++e;
-    }
-    while (hi < 1) {
-        mul(base);
-        --e;
-    }
     const int nd = FM.NDIG;
-    const int ndig = static_cast<int>(std::nearbyint(FM.DDIGDP)) + 3;
-    const int take = std::min(ndig, NDG2MX);
-    FMNumber w;
-    for (int k = 1; k <= take; ++k) {
-        double d = std::floor(hi);
-        // hi + lo may sit just below an integer with lo < 0.
-        if (hi == d && lo < 0) d -= 1;
-        if (d < 0) d = 0;
-        if (d > base - 1) d = base - 1;
-        w[k] = d;
-        const double r = hi - d;  // exact
-        hi = r + lo;
-        lo = lo - (hi - r);
-        mul(base);
+    const int keep = std::min(static_cast<int>(std::nearbyint(FM.DDIGDP)) + 3, nd);
+    double dig[140];
+    int count = 0, E = 0;
+    bool sticky = false;
+    if (!radix_digits(ax, keep, dig, count, E, sticky)) {
+        FMNumber w;
+        FM.NDIG = std::min(keep + 2, NDG2MX);
+        exact_double_core(ax, w);
+        FMEQU(w, MA, FM.NDIG, keep);
+        FM.NDIG = nd;
+        for (int k = keep + 1; k <= nd; ++k) MA[k] = 0;
+    } else {
+        // Round to nearest at `keep` digits, ties to even.
+        const double base = FM.MBASE;
+        bool up = false;
+        if (count > keep) {
+            const double r = dig[keep];
+            up = 2 * r > base || (2 * r == base && (sticky || std::fmod(dig[keep - 1], 2.0) != 0));
+            count = keep;
+        }
+        for (int k = keep - 1; up && k >= 0; --k) {
+            if (++dig[k] < base) {
+                up = false;
+            } else {
+                dig[k] = 0;
+            }
+        }
+        if (up) {  // carried out of the first digit: 0.99.. -> 1.00..
+            for (int k = count - 1; k >= 1; --k) dig[k] = dig[k - 1];
+            dig[0] = 1;
+            ++E;
+        }
+        MA[0] = E;
+        for (int k = 1; k <= nd; ++k) MA[k] = k <= count ? dig[k - 1] : 0;
     }
-    w[0] = e;
-    w[-1] = fresh_accuracy();
-    for (int k = take + 1; k <= std::max(nd, take); ++k) w[k] = 0;
-    FMEQU(w, MA, std::max(nd, take), nd);
-    FM.KFLAG = 0;
     if (X < 0) MA[1] = -MA[1];
     MA[-1] = fresh_accuracy();
+    FM.KFLAG = 0;
 }
 
 }  // namespace
 
-// FMDPM: any double, NINT(DDIGDP) + 3 radix digits (exact for integers below
-// 2**20 and for multiples of 1/4096 below 1).
+// FMDPM: any double, NINT(DDIGDP) + 3 radix digits correctly rounded (exact
+// for integers below 2**20 and for multiples of 1/4096 below 1).
 void FMDPM(double X, FMNumber& MA) {
     FMENTER("FMDPM", X);
     FM.KFLAG = 0;
-    if (!nonfinite_double(X, MA)) fast_double(X, MA);
+    if (!nonfinite_double(X, MA, "FMDPM")) fast_double(X, MA);
     FMLEAVE(MA);
 }
 
@@ -405,6 +470,6 @@ void FMDPM(double X, FMNumber& MA) {
 void FMSP2M(float X, FMNumber& MA) {
     FMENTER("FMSP2M", static_cast<double>(X));
     FM.KFLAG = 0;
-    if (!nonfinite_double(X, MA)) fast_double(static_cast<double>(X), MA);
+    if (!nonfinite_double(X, MA, "FMSP2M")) fast_double(static_cast<double>(X), MA);
     FMLEAVE(MA);
 }

@@ -16,7 +16,9 @@
 //
 // Between FMENTR (returning true) and FMEXIT the frame is open: KLEVEL has
 // been raised, NDIG carries the guard digits (outermost call only), KACCTR
-// is 0 and MEXPMX is MEXPIN.  Every path out of the routine after a true
+// is 0 and MEXPMX is MEXPIN.  Inside, the routine may change NDIG (extra
+// digits) and suppress warnings (FMWOFF()): the exit restores NDIG, MEXPMX,
+// KACCTR and KWMODE from the frame.  Every path out of the routine after a true
 // FMENTR must go through FMEXIT (or FMEXITU for an early UNKNOWN/-9 exit),
 // exactly once.  The result may be the same object as an argument: FMENTR
 // reads everything it needs from the arguments before anything is written.
@@ -57,7 +59,8 @@ bool FMENTR(FMFrame& F, const char* name, bool careful, FMNumber& MA, FMNumber& 
 // be MA.
 void FMARGW(FMFrame& F, FMNumber& MA, FMNumber& W);
 
-// Protocol step 6: MR holds the result at the working precision.  Bound its
+// Protocol step 6: MR holds the result at the current NDIG (the working
+// precision, possibly grown by the routine).  Bound its
 // accuracy word, round it into MB at the caller's NDIG (warnings suppressed),
 // restore NDIG, MEXPMX, KACCTR, turn KFLAG = 1 into 0, warn (under F.NAME)
 // when the result is OVERFLOW/UNDERFLOW and no argument was, or UNKNOWN and
