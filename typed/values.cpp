@@ -25,6 +25,12 @@ namespace {
 
 double fresh_accuracy() { return std::round(static_cast<float>(FM.NDIG) * FM.ALG2MB); }
 
+// A value made before any set-up (a static one, say) sets the package up as
+// the calculator does, rather than running the routines on an empty record.
+void ready() {
+    if (FM.MBASE == 0) setup(112);
+}
+
 // A zero FMNumber without calling the package, so that values may be made
 // before the package is set up (static storage).
 void zero(FMNumber& x) {
@@ -102,15 +108,36 @@ std::ostream& operator<<(std::ostream& os, const Complex& x) { return os << x.te
 
 // ---- Real ----
 
-Real::Real() { zero(value_); }
-Real::Real(int v) { FMI2M(v, value_); }
-Real::Real(float v) { FMSP2M(v, value_); }
-Real::Real(double v) { FMDP2M(v, value_); }
+Real::Real() {
+    ready();
+    zero(value_);
+}
+Real::Real(int v) {
+    ready();
+    FMI2M(v, value_);
+}
+Real::Real(float v) {
+    ready();
+    FMSP2M(v, value_);
+}
+Real::Real(double v) {
+    ready();
+    FMDP2M(v, value_);
+}
 Real::Real(const Integer& v) { IMI2FM(v.number(), value_); }
 Real::Real(const Complex& v) { ZMREAL(v.number(), value_); }
-Real::Real(std::complex<float> v) { FMSP2M(v.real(), value_); }
-Real::Real(std::complex<double> v) { FMDP2M(v.real(), value_); }
-Real::Real(std::string_view text) { FMST2M(text, value_); }
+Real::Real(std::complex<float> v) {
+    ready();
+    FMSP2M(v.real(), value_);
+}
+Real::Real(std::complex<double> v) {
+    ready();
+    FMDP2M(v.real(), value_);
+}
+Real::Real(std::string_view text) {
+    ready();
+    FMST2M(text, value_);
+}
 
 Real Real::of(const FMNumber& n) {
     Real r;
@@ -162,17 +189,36 @@ bool Real::is_special() const { return std::fabs(value_[0]) >= FM.MEXOVF; }
 // ---- Integer ----
 
 Integer::Integer() {
+    ready();
     for (double& w : value_.w) w = 0;
     value_[-1] = fresh_accuracy();
 }
-Integer::Integer(int v) { IMI2M(v, value_); }
+Integer::Integer(int v) {
+    ready();
+    IMI2M(v, value_);
+}
 Integer::Integer(const Real& v) { IMFM2I(v.number(), value_); }
-Integer::Integer(float v) { double_to_integer(v, value_); }
-Integer::Integer(double v) { double_to_integer(v, value_); }
+Integer::Integer(float v) {
+    ready();
+    double_to_integer(v, value_);
+}
+Integer::Integer(double v) {
+    ready();
+    double_to_integer(v, value_);
+}
 Integer::Integer(const Complex& v) { INT_Z(value_, v.number()); }
-Integer::Integer(std::complex<float> v) { double_to_integer(v.real(), value_); }
-Integer::Integer(std::complex<double> v) { double_to_integer(v.real(), value_); }
-Integer::Integer(std::string_view text) { IMST2M(text, value_); }
+Integer::Integer(std::complex<float> v) {
+    ready();
+    double_to_integer(v.real(), value_);
+}
+Integer::Integer(std::complex<double> v) {
+    ready();
+    double_to_integer(v.real(), value_);
+}
+Integer::Integer(std::string_view text) {
+    ready();
+    IMST2M(text, value_);
+}
 
 Integer Integer::of(const IMNumber& n) {
     Integer r;
@@ -221,23 +267,31 @@ bool Integer::is_unknown() const { return value_[0] == FM.MEXUNK; }
 // ---- Complex ----
 
 Complex::Complex() {
+    ready();
     zero(value_.re);
     zero(value_.im);
 }
 Complex::Complex(int v) {
+    ready();
     FMI2M(v, value_.re);
     FMI2M(0, value_.im);
 }
 Complex::Complex(float v) {
+    ready();
     FMSP2M(v, value_.re);
     FMI2M(0, value_.im);
 }
 Complex::Complex(double v) {
+    ready();
     FMDP2M(v, value_.re);
     FMI2M(0, value_.im);
 }
-Complex::Complex(std::complex<float> v) { ZMZ2M(v, value_); }
+Complex::Complex(std::complex<float> v) {
+    ready();
+    ZMZ2M(v, value_);
+}
 Complex::Complex(std::complex<double> v) {
+    ready();
     static FMNumber re, im;
     FMDP2M(v.real(), re);
     FMDP2M(v.imag(), im);
@@ -250,6 +304,7 @@ Complex::Complex(const Real& re, const Real& im) { ZMCMPX(re.number(), im.number
 // The text is split at its comma; the parentheses around the pair, if any,
 // are dropped.
 Complex::Complex(std::string_view text) {
+    ready();
     std::size_t a = 0, b = text.size();
     while (a < b && text[a] == ' ') ++a;
     while (b > a && text[b - 1] == ' ') --b;

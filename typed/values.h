@@ -19,7 +19,8 @@
 // settings (FM.NDIG, FM.MBASE), results are rounded to NDIG digits, failures
 // give the special values (UNKNOWN, OVERFLOW, UNDERFLOW) with FM.KFLAG and a
 // warning on unit 6 instead of exceptions, and nothing allocates.  As the
-// package, the library is for one thread.
+// package, the library is for one thread.  The first value made before any
+// set-up sets the package up as the calculator does (setup(112)).
 //
 // A comparison with an UNKNOWN operand is false, whatever the relation (so
 // both x == y and x != y may be false); complex values have no ordering.

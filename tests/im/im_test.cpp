@@ -608,9 +608,19 @@ TEST_F(IMRandom, ArithmeticMatchesGmp) {
                 check("div", r, c, x, y);
                 IMMOD(x, y, r);
                 check("mod", r, d, x, y);
-                IMMPYM(x, y, y, r);  // (x * y) mod y = 0
-                mpz_set_ui(c, 0);
-                check("mpym by a factor", r, c, x, y);
+                // The full product of two long operands, reduced.
+                IMNumber z;
+                operand(z, IMDMAX);
+                if (z[1] != 0) {
+                    IMMPYM(x, z, y, r);
+                    mpz_t zv;
+                    mpz_init(zv);
+                    to_mpz(z, zv);
+                    mpz_mul(c, a, zv);
+                    mpz_tdiv_r(c, c, b);
+                    check("mpym", r, c, x, z);
+                    mpz_clear(zv);
+                }
             }
             IMGCD(x, y, r);
             mpz_gcd(c, a, b);

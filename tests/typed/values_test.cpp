@@ -82,7 +82,7 @@ void check_pair(const char* pair, char kind, const A& a, const B& b) {
     for (int op = 0; op < 5; ++op) {
         const CD want = reference(op, value(a), value(b), kind == 'M');
         const CD got = value(results[op]);
-        EXPECT_LE(std::abs(got - want), 1e-6 * std::abs(want) + 1e-12)
+        EXPECT_LE(std::abs(got - want), 1e-13 * std::abs(want) + 1e-15)
             << pair << " operator " << "+-*/^"[op] << ": got " << got << " want " << want;
     }
 }
@@ -143,6 +143,16 @@ TEST_F(Values, MixedKindTableForEveryPairAndOperator) {
     check_pair("Z CD", 'Z', o.z, o.cd);
     check_pair("CD Z", 'Z', o.cd, o.z);
     EXPECT_TRUE(unit6.empty()) << unit6;
+}
+
+TEST_F(Values, AValueMadeBeforeAnySetUpSetsThePackageUp) {
+    FM = FMSettings{};
+    const Real x(3);
+    EXPECT_EQ(FM.NDIG, 18);
+    EXPECT_TRUE(x / 4 == 0.75);
+    FM = FMSettings{};
+    const Complex z;
+    EXPECT_TRUE(z + Integer(2) == 2);
 }
 
 TEST_F(Values, IntegerArithmeticStaysExact) {
