@@ -230,7 +230,7 @@ void FMADDC(FMNumber& MA, FMNumber& MB, FMNumber& MC) {
         if (a_larger) FMADDD(MA, MB, g);
         else FMADDD(MB, MA, g);
     }
-    FMMVWK(MWRK, MC);
+    move_accumulator(MWRK, MC);
     if ((a_larger ? signA : signB) < 0 && MC[1] != 0) MC[1] = -MC[1];
     if (FM.KFLAG < 0) report(name);
     MC[-1] = accuracy_sum(accA, eA, accB, eB, MC);

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "fm/fmnumber.h"
+#include "fm/messages.h"
 
 // The accumulator: word 1 the exponent, word 2 a spare leading digit (it takes
 // the carry out of the first digit), words 3.. the digits and guard digits.
@@ -162,6 +163,17 @@ inline void round_accumulator(FMAccumulator& MW, int NGUARD) {
         return;
     }
     FMRNDW(MW, FM.NDIG, NGUARD, kshift);
+}
+
+// The body of FMMVWK, inline for the operations' own moves.
+inline void move_accumulator(const FMAccumulator& MW, FMNumber& MB) {
+    const int n = FM.NDIG;
+    const int off = MW[2] == 0 ? 2 : 1;
+    double e = MW[1] - (off - 1);
+    for (int k = 1; k <= n; ++k) MB[k] = MW[k + off];
+    if (MB[1] == 0) e = 0;
+    MB[0] = e;
+    if (std::fabs(e) > FM.MEXPMX && FM.KLEVEL >= 1) FMLIMT(MB);
 }
 
 // The whole number nearest y (ties to even), for |y| < 2**51, without a

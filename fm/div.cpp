@@ -163,7 +163,7 @@ bool divide(FMNumber& MA, FMNumber& MB, FMNumber& MC, const char* name, bool qui
     QuotientRow row{&MA, MWRK.w, 0};
     divide_rows<1>(MB, &row, g);
     round_accumulator(MWRK, g);
-    FMMVWK(MWRK, MC);
+    move_accumulator(MWRK, MC);
     if (negative) MC[1] = -MC[1];
     MC[-1] = accuracy_product(accA, accB, MC);
     if (FM.KFLAG < 0) {
@@ -207,11 +207,11 @@ void FMDIVD(FMNumber& MA, FMNumber& MB, FMNumber& MC, FMNumber& MD, FMNumber& ME
         divide_rows<2>(MC, rows, g);
         round_accumulator(MWRK, g);
         round_accumulator(second, g);
-        FMMVWK(MWRK, MD);
+        move_accumulator(MWRK, MD);
         const int kflag = FM.KFLAG;
         if (negD) MD[1] = -MD[1];
         MD[-1] = accuracy_product(accD, accD, MD);
-        FMMVWK(second, ME);
+        move_accumulator(second, ME);
         if (negE) ME[1] = -ME[1];
         ME[-1] = accuracy_product(accE, accE, ME);
         if (kflag < 0) FM.KFLAG = kflag;
@@ -322,7 +322,7 @@ void FMDIVI(FMNumber& MA, int IVAL, FMNumber& MB) {
         w[1] = e + 1;
         w[2] = 0;
         round_accumulator(MWRK, g);
-        FMMVWK(MWRK, MB);
+        move_accumulator(MWRK, MB);
         if (negative) MB[1] = -MB[1];
         MB[-1] = accuracy_product(accA, accA, MB);
         report("FMDIVI");

@@ -411,7 +411,7 @@ bool multiply(FMNumber& MA, FMNumber& MB, FMNumber& MC, const char* name, bool q
     const int g = guard_mpy(FM.KLEVEL, MA[1], MB[1]);
     FMMPYC(MA, MB, g, MWRK);
     round_accumulator(MWRK, g);
-    FMMVWK(MWRK, MC);
+    move_accumulator(MWRK, MC);
     if (negative) MC[1] = -MC[1];
     MC[-1] = accuracy_product(accA, accB, MC);
     if (FM.KFLAG < 0) {
@@ -508,7 +508,7 @@ void FMSQR(FMNumber& MA, FMNumber& MB) {
         multiply_rows(MA, &row, 1);
     }
     round_accumulator(MWRK, g);
-    FMMVWK(MWRK, MB);
+    move_accumulator(MWRK, MB);
     MB[-1] = accuracy_product(acc, acc, MB);
     report("FMSQR");
     FMLEAVE(MB);
@@ -543,7 +543,7 @@ void multiply_shared(const char* name, FMNumber& MA, FMNumber* const* x, FMNumbe
         for (int c = 0; c < count; ++c) {
             round_accumulator(*acc_words[c], guard[c]);
             FM.KFLAG = 0;
-            FMMVWK(*acc_words[c], *out[c]);
+            move_accumulator(*acc_words[c], *out[c]);
             if (negative[c]) (*out[c])[1] = -(*out[c])[1];
             (*out[c])[-1] = FM.KACCTR == 1 ? accuracy_product(acc[c], acc[c], *out[c]) : acc[c];
             if (kflag == 0) kflag = FM.KFLAG;
@@ -665,7 +665,7 @@ void FMMPYI(FMNumber& MA, int IVAL, FMNumber& MB) {
         w[1] = MA[0] + front - shift + 1;
         w[2] = 0;
         round_accumulator(MWRK, g);
-        FMMVWK(MWRK, MB);
+        move_accumulator(MWRK, MB);
         if (negative) MB[1] = -MB[1];
         MB[-1] = accuracy_product(accA, accA, MB);
         report("FMMPYI");

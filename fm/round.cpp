@@ -95,20 +95,7 @@ void FMRNDW(FMAccumulator& MW, int NDIG, int NGUARD, int KSHIFT) {
 // FMMVWK: move the accumulator into MB at precision NDIG.  The first digit is
 // the spare word when that is nonzero, otherwise word 3 with the exponent one
 // lower; a zero result gets exponent 0.  Out-of-range exponents go to FMLIMT.
-void FMMVWK(FMAccumulator& MW, FMNumber& MB) {
-    const int n = FM.NDIG;
-    double e;
-    if (MW[2] == 0) {
-        e = MW[1] - 1;
-        for (int k = 1; k <= n; ++k) MB[k] = MW[k + 2];
-    } else {
-        e = MW[1];
-        for (int k = 1; k <= n; ++k) MB[k] = MW[k + 1];
-    }
-    if (MB[1] == 0) e = 0;
-    MB[0] = e;
-    if (std::fabs(e) > FM.MEXPMX && FM.KLEVEL >= 1) FMLIMT(MB);
-}
+void FMMVWK(FMAccumulator& MW, FMNumber& MB) { move_accumulator(MW, MB); }
 
 namespace {
 
