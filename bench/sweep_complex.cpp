@@ -1,9 +1,12 @@
 // Sweep of the complex routines against MPC: thousands of random arguments
 // per routine and precision over every profile (quadrants, magnitudes, axes,
 // unit circle, branch points, cuts).  Prints, per routine, the cases, the
-// failures and the rate of correctly rounded parts; lists the first failures.
+// failures, the rate of correctly rounded parts among those above the noise
+// floor |result| * MBASE**-NDIG, and the count of parts below it (which need
+// only be that small); lists the first failures.
 //
 //   sweep_complex [cases per routine and precision, default 2000] [routine]
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,14 +24,14 @@ int main(int argc, char** argv) {
     int count = 0;
     const zmo::Routine* table = zmo::routines(count);
     int total_fail = 0;
-    std::printf("%-8s %5s %7s %6s %9s\n", "routine", "NDIG", "cases", "fail", "exact %");
+    std::printf("%-8s %5s %7s %6s %9s %7s\n", "routine", "NDIG", "cases", "fail", "exact %", "tiny");
     for (int i = 0; i < count; ++i) {
         const zmo::Routine& r = table[i];
         if (only && std::strcmp(only, r.name) != 0) continue;
         for (int ndig : {18, 60, 256}) {
             const int n = ndig == 256 ? cases / 10 : ndig == 60 ? cases / 4 : cases;
             zmo::ZRandom rnd(7919 * (i + 1) + ndig);
-            int fail = 0, exact = 0, parts = 0, done = 0;
+            int fail = 0, exact = 0, parts = 0, done = 0, negligible = 0;
             std::string first;
             for (int k = 0; k < n; ++k) {
                 int p = k % zmo::profile_count;
@@ -38,13 +41,15 @@ int main(int argc, char** argv) {
                 ++done;
                 parts += 2;
                 exact += o.exact;
+                negligible += o.negligible;
                 if (!o.ok) {
                     ++fail;
                     if (fail <= 3) first += "    " + o.why + "\n";
                 }
             }
             total_fail += fail;
-            std::printf("%-8s %5d %7d %6d %9.3f\n", r.name, ndig, done, fail, 100.0 * exact / parts);
+            std::printf("%-8s %5d %7d %6d %9.3f %7d\n", r.name, ndig, done, fail,
+                        100.0 * exact / std::max(1, parts - negligible), negligible);
             if (!first.empty()) std::printf("%s", first.c_str());
             std::fflush(stdout);
         }

@@ -75,8 +75,10 @@ inline std::string show(const ZMNumber& z, int ndig) {
 }
 
 // Judges both parts of got against ref; true when both are acceptable.
-// `exact` counts the correctly rounded parts.
-inline bool judge_both(const ZMNumber& got, const mpc_t ref, int ndig, int& exact, std::string& why) {
+// `exact` counts the correctly rounded parts, `negligible` (when given) the
+// parts below the noise floor.
+inline bool judge_both(const ZMNumber& got, const mpc_t ref, int ndig, int& exact, std::string& why,
+                       int* negligible = nullptr) {
     mpfr_t size;
     mpfr_init2(size, ref_bits(ndig));
     mpc_abs(size, ref, MPFR_RNDN);
@@ -84,6 +86,7 @@ inline bool judge_both(const ZMNumber& got, const mpc_t ref, int ndig, int& exac
     const Part b = judge(got.im, mpc_imagref(ref), size, ndig);
     mpfr_clear(size);
     exact += (a == Part::exact) + (b == Part::exact);
+    if (negligible) *negligible += (a == Part::negligible) + (b == Part::negligible);
     if (a != Part::wrong && b != Part::wrong) return true;
     ZMNumber r;
     from_mpc(ref, ndig, r);
@@ -273,6 +276,7 @@ inline int cut_profile(const char* name) {
 struct Outcome {
     bool ok = true;
     int exact = 0;
+    int negligible = 0;
     std::string why;
 };
 
@@ -309,7 +313,7 @@ inline Outcome run_case(const Routine& r, ZRandom& rnd, int ndig, int profile) {
     to_mpc(a0, ndig, ma);
     to_mpc(b0, ndig, mb);
     r.ref(ref, ma, mb);
-    out.ok = judge_both(c, ref, ndig, out.exact, out.why);
+    out.ok = judge_both(c, ref, ndig, out.exact, out.why, &out.negligible);
     if (!out.ok) {
         out.why = std::string(r.name) + " " + profile_name(profile) + " ndig " + std::to_string(ndig) + " of " +
                   show(a0, ndig) + (r.kind == Kind::binary ? " and " + show(b0, ndig) : "") + ": " + out.why;
