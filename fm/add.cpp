@@ -34,11 +34,13 @@ void flag_if_unchanged(const FMNumber& MA) {
     FM.KFLAG = 1;
 }
 
-// Both magnitudes copied in as they are, for a sum or difference that takes
-// MA alone: the accumulator then holds MA exactly with zero guard digits.
-void load_alone(const FMNumber& MA, int NGUARD, int spare) {
+// |MA| alone in the accumulator, for a sum or difference where MB lies past
+// the guard digits: exact, with zero guard digits.  `spare` chooses the
+// layout of the sum (a zero spare word first) or of the difference (digits
+// from word 2).
+void load_alone(const FMNumber& MA, int NGUARD, bool spare) {
     const int n = FM.NDIG;
-    const int off = spare ? 2 : 1;
+    const int off = spare ? 2 : 1;  // digit k goes to word off + k
     MWRK[1] = spare ? MA[0] + 1 : MA[0];
     MWRK[2] = 0;
     MWRK[off + 1] = std::fabs(MA[1]);
@@ -58,7 +60,7 @@ void FMADDS(FMNumber& MA, FMNumber& MB, int NGUARD) {
     const double base = FM.MBASE;
     const double gap = MA[0] - MB[0];
     if (gap >= n + 1) {
-        load_alone(MA, NGUARD, 1);
+        load_alone(MA, NGUARD, true);
         FM.KFLAG = 1;
         return;
     }
@@ -116,7 +118,7 @@ void FMADDD(FMNumber& MA, FMNumber& MB, int NGUARD) {
     const double base = FM.MBASE;
     const double gap = MA[0] - MB[0];
     if (gap >= n + 2) {
-        load_alone(MA, NGUARD, 0);
+        load_alone(MA, NGUARD, false);
         FM.KFLAG = 1;
         return;
     }

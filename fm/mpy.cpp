@@ -345,9 +345,10 @@ void square_by_columns(const FMNumber& X, int last, double* w) {
     w[2] = radix7 ? to_double(carry) : fcarry;
 }
 
-// The square of |MA| into MW: each cross product once, doubled.  Gives the
-// same truncated columns as FMMPYC(MA, MA).
-void square_columns(const FMNumber& MA, int last, FMAccumulator& MW) {
+// The square of |MA| into MW by rows, for more than KROWS digits: each cross
+// product once, doubled, the normalization delayed while LMULT allows.  Gives
+// the same truncated columns as FMMPYC(MA, MA).
+void square_by_rows(const FMNumber& MA, int last, FMAccumulator& MW) {
     const DelayBounds& bounds = delay_bounds();
     double* w = MW.w;
     for (int k = 2; k <= last + 1; ++k) w[k] = 0;
@@ -502,7 +503,7 @@ void FMSQR(FMNumber& MA, FMNumber& MB) {
     if (last_nonzero(MA) <= delay_bounds().KROWS) {
         square_by_columns(MA, last, MWRK.w);
     } else if (delay_bounds().KROWS >= 2) {
-        square_columns(MA, last, MWRK);
+        square_by_rows(MA, last, MWRK);
     } else {
         ProductRow row{&MA, MWRK.w, last};
         multiply_rows(MA, &row, 1);
