@@ -1,11 +1,9 @@
-#include <cstdio>
-#include <cstring>
+// The one executable: the desktop program with no arguments or one program
+// file; the batch command otherwise.
+#include "app/batch.h"
+#include "platform/desktop.h"
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::puts("Quillon ver. 1.0");
-        return 0;
-    }
-    std::fputs("usage: quillon --run FILE|- [--base N] | --version | --help\n", stderr);
-    return 2;
+    if (argc == 1 || (argc == 2 && argv[1][0] != '-')) return RUN_DESKTOP(argc, argv);
+    return BATCH_MAIN(argc, argv);
 }
