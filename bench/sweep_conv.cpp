@@ -137,7 +137,7 @@ bool equals(const FMNumber& got, int ndig, mpz_t num, long dp) {
 
 void sweep_integer_parts(int ndig, int cases) {
     oracle::FMRandom rng(3000 + ndig);
-    int ok_int = 0, ok_nint = 0, ok_mod = 0;
+    int ok_int = 0, ok_nint = 0, ok_mod = 0, too_long = 0;
     mpz_t nx, ny, q, d, r, p;
     mpz_inits(nx, ny, q, d, r, p, nullptr);
     for (int k = 0; k < cases; ++k) {
@@ -189,13 +189,19 @@ void sweep_integer_parts(int ndig, int cases) {
         mpz_ui_pow_ui(p, static_cast<unsigned long>(FM.MBASE), static_cast<unsigned long>(common - ey));
         mpz_mul(ny, ny, p);
         mpz_tdiv_r(r, nx, ny);
+        // A non-integer quotient longer than NDG2MX digits (with the two
+        // guard digits) cannot be formed: UNKNOWN with KFLAG = -9 is the answer.
+        const bool needs_too_many = x[1] != 0 && ndig + 2 + (x[0] - y[0]) > NDG2MX;
         FMMOD(x, y, res);
         if (FM.KFLAG == 0 && equals(res, ndig, r, common)) ++ok_mod;
+        if (FM.KFLAG == -9 && needs_too_many && res[0] == FM.MEXUNK) ++too_long;
     }
     mpz_clears(nx, ny, q, d, r, p, nullptr);
     report("FMINT vs GMP", ndig, cases, ok_int, cases - ok_int, 0);
     report("FMNINT vs GMP", ndig, cases, ok_nint, cases - ok_nint, 0);
-    report("FMMOD vs GMP", ndig, cases, ok_mod, cases - ok_mod, 0);
+    char what[64];
+    std::snprintf(what, sizeof what, "FMMOD vs GMP (%d need > NDG2MX)", too_long);
+    report(what, ndig, cases, ok_mod, cases - ok_mod - too_long, 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <mpfr.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "common/oracle.h"
 #include "fm/fmnumber.h"
 #include "fm/intpart.h"
+#include "fm/ipwr.h"
 #include "fm/machine.h"
 #include "fm/special.h"
 
@@ -323,6 +325,94 @@ TEST_F(IntPart, RemaindersAgainstMpfr) {
     FMSET(1780);
     remainders_against_mpfr(256, oracle::sample(150), 4);
     EXPECT_TRUE(unit6.empty()) << unit6;
+}
+
+}  // namespace
+
+// ---- Integer power ---------------------------------------------------------------
+
+namespace {
+
+TEST_F(IntPart, IntegerPowerTable) {
+    struct PowCase {
+        const char* x;
+        int n;
+        const char* result;
+        int kflag;
+        bool message;
+    };
+    const std::vector<PowCase> cases = {
+        {"-8", 3, "-512", 0, false},
+        {"-8", 0, "1", 0, false},
+        {"2.5", 1, "2.5", 0, false},
+        {"4", -1, "0.25", 0, false},
+        {"-2", -3, "-0.125", 0, false},
+        {"10", 300, "1e300", 0, false},
+        {"1", INT_MIN, "1", 0, false},
+        {"-1", INT_MAX, "-1", 0, false},
+        {"-1", INT_MIN, "1", 0, false},
+        {"0", 2, "0", 0, false},
+        {"0", 0, "UNKNOWN", -4, true},
+        {"0", -1, "UNKNOWN", -4, true},
+        {"UNKNOWN", 2, "UNKNOWN", -4, false},
+        {"UNKNOWN", 0, "UNKNOWN", -4, false},
+        {"+OVERFLOW", 2, "+OVERFLOW", -5, false},
+        {"-OVERFLOW", 3, "-OVERFLOW", -5, false},
+        {"-OVERFLOW", 2, "+OVERFLOW", -5, false},
+        {"-OVERFLOW", -3, "-UNDERFLOW", -6, false},
+        {"+UNDERFLOW", 2, "+UNDERFLOW", -6, false},
+        {"-UNDERFLOW", -2, "+OVERFLOW", -5, false},
+        {"1e100", 5000000, "+OVERFLOW", -5, true},
+        {"1e100", -5000000, "+UNDERFLOW", -6, true},
+    };
+    for (const auto& c : cases) {
+        unit6.clear();
+        FMNumber x = num(c.x), r;
+        FMIPWR(x, c.n, r);
+        const std::string what = std::string("FMIPWR(") + c.x + ", " + std::to_string(c.n) + ")";
+        EXPECT_TRUE(same(r, num(c.result))) << what;
+        EXPECT_EQ(FM.KFLAG, c.kflag) << what;
+        EXPECT_EQ(unit6.find("in routine FMIPWR") != std::string::npos, c.message) << what << "\n" << unit6;
+        EXPECT_EQ(FM.KLEVEL, 0) << what;
+        EXPECT_EQ(FM.NDIG, 18) << what;
+    }
+}
+
+TEST_F(IntPart, IntegerPowersAgainstMpfr) {
+    for (int nprec : {112, 1780}) {
+        FMSET(nprec);
+        const int ndig = FM.NDIG;
+        oracle::FMRandom rng(nprec);
+        mpfr_t a, r;
+        mpfr_inits2(static_cast<mpfr_prec_t>(ndig * 24 + 256), a, r, nullptr);
+        int misrounded = 0;
+        const int count = oracle::sample(ndig > 100 ? 60 : 300);
+        for (int k = 0; k < count; ++k) {
+            FMNumber x, y;
+            rng.number(x, ndig, -2, 2);
+            const int n = k % 4 == 0 ? rng.uniform(-40, 40) : rng.uniform(-3000, 3000);
+            oracle::fm_to_mpfr(x, ndig, a);
+            mpfr_pow_si(r, a, n, MPFR_RNDN);
+            FMIPWR(x, n, y);
+            if (n == 0 || x[1] != 0) {
+                ASSERT_EQ(FM.KFLAG, 0) << n;
+            }
+            EXPECT_LE(oracle::ulp_error(y, r, ndig), 1.0) << oracle::words(x, ndig) << " ** " << n;
+            if (!oracle::correctly_rounded(y, r, ndig)) ++misrounded;
+        }
+        EXPECT_LE(misrounded * 50, count) << misrounded << " of " << count << " at NDIG " << ndig;
+        mpfr_clears(a, r, nullptr);
+    }
+}
+
+TEST_F(IntPart, IntegerPowerNeedsRoomForItsGuardDigits) {
+    FM.NDIG = NDG2MX - 2;
+    FMNumber x = num("1.5"), y;
+    FMIPWR(x, 1000, y);
+    EXPECT_EQ(y[0], FM.MEXUNK);
+    EXPECT_EQ(FM.KFLAG, -9);
+    EXPECT_EQ(FM.NDIG, NDG2MX - 2);
+    EXPECT_NE(unit6.find("in routine FMIPWR"), std::string::npos) << unit6;
 }
 
 }  // namespace
