@@ -47,7 +47,8 @@ void FMINT(FMNumber& MA, FMNumber& MB) {
     FMENTER("FMINT", MA);
     if (FM.MBASE != FM.MBSAVD) FMBCON();
     FM.KFLAG = 0;
-    if (std::fabs(MA[0]) > FM.MEXFST || FM.KCHECK != 0) {
+    if (!(std::fabs(MA[0]) <= FM.MEXFST) || !(std::fabs(MA[1]) < FM.MBASE) ||
+        MA[0] != std::trunc(MA[0]) || MA[1] != std::trunc(MA[1]) || FM.KCHECK != 0) {
         int code = 0;
         FMCHKA("FMINT", 1, MA, MA, code);
         if (code != 0) {

@@ -14,6 +14,14 @@
 
 namespace {
 
+// An exponent and first digit that no routine produces (fractional, NaN, a
+// first digit of MBASE or more): such an argument goes to FMCHKA, which
+// turns it into UNKNOWN, or is refused outright.
+bool malformed(const FMNumber& MA) {
+    const double e = MA[0], d1 = MA[1];
+    return !(std::fabs(d1) < FM.MBASE) || e != std::trunc(e) || d1 != std::trunc(d1);
+}
+
 double fresh_accuracy() { return std::nearbyint(FM.NDIG * static_cast<double>(FM.ALG2MB)); }
 
 // A double that is not a number, or infinite, has no FMNumber value:
@@ -88,7 +96,7 @@ void FMI2M(int IVAL, FMNumber& MA) {
 void FMM2IC(FMNumber& MA, int& IVAL) {
     FM.KFLAG = 0;
     const double e = MA[0];
-    if (e == FM.MEXUNK || e == FM.MEXOVF) {
+    if (e == FM.MEXUNK || e == FM.MEXOVF || malformed(MA)) {
         IVAL = FM.IUNKNV;
         FM.KFLAG = -4;
         return;
@@ -100,8 +108,8 @@ void FMM2IC(FMNumber& MA, int& IVAL) {
         return;
     }
     // No radix of two or more fits an int past 32 digits; this also keeps a
-    // malformed exponent from driving the loop below.
-    if (e > 40) {
+    // malformed exponent (too large, NaN) from driving the loops.
+    if (!(e <= 40)) {
         IVAL = FM.IUNKNV;
         FM.KFLAG = -4;
         return;
@@ -169,7 +177,7 @@ double fm_to_double(FMNumber& MA, const char* name, double limit) {
         return 0.0;
     };
 
-    if (std::fabs(e) > FM.MEXFST || FM.KCHECK != 0) {
+    if (!(std::fabs(e) <= FM.MEXFST) || malformed(MA) || FM.KCHECK != 0) {
         const bool was_unknown = e == FM.MEXUNK;
         int code = 0;
         FMCHKA(name, 1, MA, MA, code);

@@ -105,13 +105,22 @@ void leave(FMFrame& F, FMNumber& MB, bool warn_negative) {
 
 }  // namespace
 
+// Arguments that must see FMCHKA whatever the routine's own condition: special
+// values and anything whose exponent or first digit is not a plausible
+// number (NaN words included), which FMCHKA turns into UNKNOWN.
+static bool needs_check(const FMNumber& MA) {
+    const double e = MA[0], d1 = MA[1];
+    return !(std::fabs(e) <= FM.MEXFST) || !(std::fabs(d1) < FM.MBASE) || e != std::trunc(e) ||
+           d1 != std::trunc(d1);
+}
+
 bool FMENTR(FMFrame& F, const char* name, bool careful, FMNumber& MA, FMNumber& MB) {
-    return enter(F, name, careful || MA[0] == FM.MEXUNK, 1, MA, MA, MB);
+    return enter(F, name, careful || needs_check(MA), 1, MA, MA, MB);
 }
 
 bool FMENTR(FMFrame& F, const char* name, bool careful, FMNumber& MA, FMNumber& MB,
             FMNumber& MC) {
-    return enter(F, name, careful || MA[0] == FM.MEXUNK || MB[0] == FM.MEXUNK, 2, MA, MB, MC);
+    return enter(F, name, careful || needs_check(MA) || needs_check(MB), 2, MA, MB, MC);
 }
 
 // The guard digits of an outermost call: NDIG grows by `extra` (at least to 2)

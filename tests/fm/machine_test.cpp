@@ -14,6 +14,7 @@
 
 #include "common/oracle.h"
 #include "fm/fmnumber.h"
+#include "fm/intpart.h"
 #include "fm/machine.h"
 #include "fm/special.h"
 
@@ -439,6 +440,54 @@ TEST_F(Machine, DoubleAndSingleLimits) {
             EXPECT_TRUE(unit6.empty()) << what << "\n" << unit6;
         }
         EXPECT_EQ(FM.KLEVEL, 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Words that no routine produces: every entry point that reads them refuses
+// them (UNKNOWN or IUNKNV/RUNKNV with a negative KFLAG) instead of looping or
+// computing on them.
+TEST_F(Machine, MalformedNumbersAreRefused) {
+    struct Bad {
+        const char* what;
+        double exponent;
+        double first;
+    };
+    const std::vector<Bad> bad = {
+        {"NaN exponent", std::numeric_limits<double>::quiet_NaN(), 5},
+        {"fractional exponent", 2.5, 5},
+        {"exponent beyond the range", 1e12, 5},
+        {"first digit = MBASE", 1, 10000000},
+        {"NaN first digit", 1, std::numeric_limits<double>::quiet_NaN()},
+    };
+    for (const auto& b : bad) {
+        FMNumber x = from_text("3");
+        x[0] = b.exponent;
+        x[1] = b.first;
+        FMNumber y;
+        int i = 0;
+        FMNumber a = x;
+        FMM2I(a, i);
+        EXPECT_EQ(i, FM.IUNKNV) << b.what;
+        EXPECT_LT(FM.KFLAG, 0) << b.what;
+        double d = 0;
+        a = x;
+        FMM2DP(a, d);
+        EXPECT_EQ(d, static_cast<double>(FM.RUNKNV)) << b.what;
+        EXPECT_LT(FM.KFLAG, 0) << b.what;
+        a = x;
+        FMSQRT(a, y);
+        EXPECT_EQ(y[0], FM.MEXUNK) << b.what;
+        EXPECT_LT(FM.KFLAG, 0) << b.what;
+        a = x;
+        FMINT(a, y);
+        EXPECT_EQ(y[0], FM.MEXUNK) << b.what;
+        EXPECT_LT(FM.KFLAG, 0) << b.what;
+        EXPECT_EQ(FM.KLEVEL, 0) << b.what;
+        EXPECT_EQ(FM.NDIG, 18) << b.what;
     }
 }
 
