@@ -310,7 +310,6 @@ void square_by_columns(const FMNumber& X, int last, double* w) {
             fcarry = floor_divide(sum + fcarry, base, inv, w[c + 1]);
         }
     };
-    auto diagonal = [&](int c) { return c % 2 == 0 && c / 2 <= na ? xb[c / 2] * xb[c / 2] : 0.0; };
     int c = last - 1;
     for (; c >= 3; c -= 2) {
         // Cross products x_i x_(c-i), i < c - i, for columns c and c - 1.
@@ -331,16 +330,25 @@ void square_by_columns(const FMNumber& X, int last, double* w) {
             t0 += xb[i] * yd[i + 1];
         }
         double s = s0 + s1, t = t0 + t1;
-        if (c % 2 == 1 && (c - 1) / 2 <= na && (c - 1) / 2 >= c - na) s += xb[(c - 1) / 2] * yd[(c - 1) / 2];
-        settle(c, 2 * s + diagonal(c));
-        settle(c - 1, 2 * t + diagonal(c - 1));
+        // Of the two columns the even one has the diagonal digit squared; when
+        // c is odd it also has one more cross product (i = (c - 1) / 2).
+        const int h = c / 2;  // c even: diagonal of c; c odd: diagonal of c - 1
+        const double square = h <= na ? xb[h] * xb[h] : 0.0;
+        if (c % 2 == 0) {
+            settle(c, 2 * s + square);
+            settle(c - 1, 2 * t);
+        } else {
+            if (h <= na && h >= c - na) s += xb[h] * yd[h];
+            settle(c, 2 * s);
+            settle(c - 1, 2 * t + square);
+        }
     }
     for (; c >= 2; --c) {
         const int ilo = std::max(1, c - na), top = std::min(na, (c - 1) / 2);
         const double* yd = yr + (na + 1 - c);
         double s = 0;
         for (int i = ilo; i <= top; ++i) s += xb[i] * yd[i];
-        settle(c, 2 * s + diagonal(c));
+        settle(c, 2 * s + (c % 2 == 0 && c / 2 <= na ? xb[c / 2] * xb[c / 2] : 0.0));
     }
     w[2] = radix7 ? to_double(carry) : fcarry;
 }
@@ -511,7 +519,7 @@ void FMSQR(FMNumber& MA, FMNumber& MB) {
     round_accumulator(MWRK, g);
     move_accumulator(MWRK, MB);
     MB[-1] = accuracy_product(acc, acc, MB);
-    report("FMSQR");
+    if (FM.KFLAG < 0) report("FMSQR");
     FMLEAVE(MB);
 }
 
