@@ -209,6 +209,8 @@ void sweep_integer_parts(int ndig, int cases) {
 int main(int argc, char** argv) {
     const int cases = argc > 1 ? std::atoi(argv[1]) : 5000;
     oracle::init();
+    // The expected -9 warnings of FMMOD would drown the figures.
+    FMSETSINK([](const char*, int, void*) {}, nullptr);
     for (int nprec : {112, 1780}) {
         FMSET(nprec);
         const int ndig = FM.NDIG;
