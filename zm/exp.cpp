@@ -202,6 +202,13 @@ bool ln_core(FMNumber& X, FMNumber& Y, ZMNumber& W, int NEED) {
     if (near_unit_circle(X, Y)) {
         const int known = unit_distance(X, Y, D);
         ok = known >= (NEED > 0 ? NEED : FM.NDIG - 1) && log1p_core(D, 2, W.re);
+    } else if (finite_part(X) && finite_part(Y) && std::fabs(X[0] - Y[0]) <= FM.NDIG) {
+        // ln(x**2 + y**2) / 2 spares the square root of |z|.
+        FMSQR(X, R);
+        FMSQR(Y, T);
+        FMADD(R, T, R);
+        FMLN(R, T);
+        FMDIVI(T, 2, W.re);
     } else {
         modulus(X, Y, R);
         FMLN(R, W.re);
