@@ -88,12 +88,21 @@ void mpfr_to_fm(const mpfr_t v, int ndig, FMNumber& out) {
     mpz_inits(N, lo, hi, nullptr);
     base_power(lo, ndig - 1);
     base_power(hi, ndig);
-    for (int tries = 0; tries < 4; ++tries) {
+    // The scale factor is rounded, so an exact power of MBASE may land a hair
+    // below lo: anything within far less than v's own precision of lo counts
+    // as lo, or the exponent would swing back and forth.
+    mpfr_t floor_lo;
+    mpfr_init2(floor_lo, p);
+    mpfr_set_z(floor_lo, lo, MPFR_RNDN);
+    mpfr_mul_2si(s, floor_lo, -(p - 32), MPFR_RNDN);
+    mpfr_sub(floor_lo, floor_lo, s, MPFR_RNDN);
+    for (int tries = 0; tries < 8; ++tries) {
         scale(s, v, ndig - e);
-        if (mpfr_cmp_z(s, lo) < 0) { --e; continue; }
+        if (mpfr_cmp(s, floor_lo) < 0) { --e; continue; }
         if (mpfr_cmp_z(s, hi) >= 0) { ++e; continue; }
         break;
     }
+    mpfr_clear(floor_lo);
     mpfr_rint(s, s, MPFR_RNDN);
     mpfr_get_z(N, s, MPFR_RNDN);
     if (mpz_cmp(N, hi) >= 0) {  // rounded up into a new leading digit

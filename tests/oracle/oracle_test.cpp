@@ -39,3 +39,23 @@ TEST(Oracle, RoundsHalfwayCasesToEvenAndCarriesIntoANewDigit) {
     EXPECT_EQ(x[2], 0);
     mpfr_clear(v);
 }
+
+TEST(Oracle, ExactPowersOfTheBaseKeepTheirExponentAtAnyPrecision) {
+    oracle::init();
+    FMSET(112);
+    for (int ndig : {2, 3, 18}) {
+        // Powers with k >= 0 are exact in binary; 1e28 at ndig 2 once came
+        // back with exponent 4.
+        for (int k : {0, 1, 4, 40}) {
+            mpfr_t exact;
+            mpfr_init2(exact, 400);
+            mpfr_set_ui(exact, 10, MPFR_RNDN);
+            mpfr_pow_si(exact, exact, 7 * k, MPFR_RNDN);
+            FMNumber x;
+            oracle::mpfr_to_fm(exact, ndig, x);
+            EXPECT_EQ(x[0], k + 1) << "ndig " << ndig << " k " << k;
+            EXPECT_EQ(x[1], 1);
+            mpfr_clear(exact);
+        }
+    }
+}
