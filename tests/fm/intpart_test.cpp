@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fixture.h"
 #include "common/oracle.h"
 #include "fm/fmnumber.h"
 #include "fm/intpart.h"
@@ -19,44 +20,16 @@
 
 namespace {
 
-class IntPart : public ::testing::Test {
+class IntPart : public testutil::FMFixture {
 protected:
-    std::string unit6;
-    static void sink(const char* line, int length, void* context) {
-        auto* s = static_cast<std::string*>(context);
-        s->append(line, static_cast<size_t>(length));
-        s->push_back('\n');
-    }
-    void SetUp() override {
-        oracle::init();
-        FMSET(112);
-        FMSETSINK(sink, &unit6);
-    }
-    void TearDown() override {
-        FMSETSINK(nullptr, nullptr);
-        FMSET(112);
-    }
 };
 
-FMNumber special(int code) {
-    FMNumber x{};
-    FMSETSPECIAL(x, code, 100);
-    return x;
-}
+using testutil::special;
 
+// A special value by name, or a decimal number at the current NDIG.
 FMNumber num(const char* text) {
-    FMNumber x{};
-    if (std::string(text) == "UNKNOWN") return special(KSP_UNKNOWN);
-    if (std::string(text) == "+OVERFLOW") return special(KSP_POS_OVERFLOW);
-    if (std::string(text) == "-OVERFLOW") return special(KSP_NEG_OVERFLOW);
-    if (std::string(text) == "+UNDERFLOW") return special(KSP_POS_UNDERFLOW);
-    if (std::string(text) == "-UNDERFLOW") return special(KSP_NEG_UNDERFLOW);
-    mpfr_t v;
-    mpfr_init2(v, 8000);
-    mpfr_set_str(v, text, 10, MPFR_RNDN);
-    oracle::mpfr_to_fm(v, FM.NDIG, x);
-    mpfr_clear(v);
-    return x;
+    if (const int code = testutil::special_code(text)) return special(code);
+    return testutil::from_text(text, 8000);
 }
 
 // Same value and form: exponent and digits, and no negative zero.

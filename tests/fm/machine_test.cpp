@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fixture.h"
 #include "common/oracle.h"
 #include "fm/fmnumber.h"
 #include "fm/intpart.h"
@@ -20,44 +21,16 @@
 
 namespace {
 
-class Machine : public ::testing::Test {
+class Machine : public testutil::FMFixture {
 protected:
-    std::string unit6;
-    static void sink(const char* line, int length, void* context) {
-        auto* s = static_cast<std::string*>(context);
-        s->append(line, static_cast<size_t>(length));
-        s->push_back('\n');
-    }
-    void SetUp() override {
-        oracle::init();
-        FMSET(112);
-        FMSETSINK(sink, &unit6);
-    }
-    void TearDown() override {
-        FMSETSINK(nullptr, nullptr);
-        FMSET(112);
-    }
     bool warned(const char* routine) const {
         return unit6.find(std::string("in routine ") + routine) != std::string::npos;
     }
 };
 
-// A decimal text as an FMNumber at the current NDIG, rounded to nearest.
-FMNumber from_text(const char* text) {
-    mpfr_t v;
-    mpfr_init2(v, 4000);
-    mpfr_set_str(v, text, 10, MPFR_RNDN);
-    FMNumber x{};
-    oracle::mpfr_to_fm(v, FM.NDIG, x);
-    mpfr_clear(v);
-    return x;
-}
+using testutil::from_text;
 
-FMNumber special(int code) {
-    FMNumber x{};
-    FMSETSPECIAL(x, code, 100);
-    return x;
-}
+using testutil::special;
 
 bool is_unknown(const FMNumber& x) { return x[0] == FM.MEXUNK && x[1] == 1; }
 

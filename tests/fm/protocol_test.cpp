@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fixture.h"
 #include "common/oracle.h"
 #include "fm/arith.h"
 #include "fm/fmnumber.h"
@@ -17,40 +18,13 @@
 
 namespace {
 
-class Protocol : public ::testing::Test {
+class Protocol : public testutil::FMFixture {
 protected:
-    std::string unit6;
-    static void sink(const char* line, int length, void* context) {
-        auto* s = static_cast<std::string*>(context);
-        s->append(line, static_cast<size_t>(length));
-        s->push_back('\n');
-    }
-    void SetUp() override {
-        oracle::init();
-        FMSET(112);
-        FMSETSINK(sink, &unit6);
-    }
-    void TearDown() override {
-        FMSETSINK(nullptr, nullptr);
-        FMSET(112);
-    }
 };
 
-FMNumber num(const char* text) {
-    mpfr_t v;
-    mpfr_init2(v, 2000);
-    mpfr_set_str(v, text, 10, MPFR_RNDN);
-    FMNumber x{};
-    oracle::mpfr_to_fm(v, FM.NDIG, x);
-    mpfr_clear(v);
-    return x;
-}
+FMNumber num(const char* text) { return testutil::from_text(text, 2000); }
 
-FMNumber special(int code) {
-    FMNumber x{};
-    FMSETSPECIAL(x, code, 100);
-    return x;
-}
+using testutil::special;
 
 // What a routine saw inside its frame.
 struct Seen {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/fixture.h"
 #include "common/oracle.h"
 #include "fm/arith.h"
 #include "fm/fmnumber.h"
@@ -22,23 +23,8 @@
 
 namespace {
 
-class Constants : public ::testing::Test {
+class Constants : public testutil::FMFixture {
 protected:
-    std::string unit6;
-    static void sink(const char* line, int length, void* context) {
-        auto* s = static_cast<std::string*>(context);
-        s->append(line, static_cast<size_t>(length));
-        s->push_back('\n');
-    }
-    void SetUp() override {
-        oracle::init();
-        FMSET(112);
-        FMSETSINK(sink, &unit6);
-    }
-    void TearDown() override {
-        FMSETSINK(nullptr, nullptr);
-        FMSET(112);
-    }
 };
 
 enum Which { PI, E, LN2, LN3, LN5, LN7 };

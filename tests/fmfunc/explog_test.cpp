@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fixture.h"
 #include "common/oracle.h"
 #include "fm/arith.h"
 #include "fm/fmnumber.h"
@@ -25,23 +26,8 @@
 
 namespace {
 
-class ExpLog : public ::testing::Test {
+class ExpLog : public testutil::FMFixture {
 protected:
-    std::string unit6;
-    static void sink(const char* line, int length, void* context) {
-        auto* s = static_cast<std::string*>(context);
-        s->append(line, static_cast<size_t>(length));
-        s->push_back('\n');
-    }
-    void SetUp() override {
-        oracle::init();
-        FMSET(112);
-        FMSETSINK(sink, &unit6);
-    }
-    void TearDown() override {
-        FMSETSINK(nullptr, nullptr);
-        FMSET(112);
-    }
     // Number of warnings written since the last clear.
     int warnings() const {
         int n = 0;
@@ -52,44 +38,11 @@ protected:
     }
 };
 
-// The oracle's exact conversion builds MBASE**E as an integer, which takes
-// seconds for exponents near the ends of the range (e**x for x near 1e9).
-// These two go through MPFR's power at 64 bits more than the target: a
-// relative error far below anything a test reads.
-void to_mpfr(const FMNumber& x, int ndig, mpfr_t out) {
-    mpz_t N;
-    mpz_init(N);
-    long E = 0;
-    FMNumber mantissa = x;
-    mantissa[0] = ndig;  // an integer: N x MBASE**0
-    oracle::fm_to_mpz(mantissa, ndig, N, E);
-    mpfr_t p;
-    mpfr_init2(p, mpfr_get_prec(out) + 64);
-    mpfr_set_ui(p, static_cast<unsigned long>(FM.MBASE), MPFR_RNDN);
-    mpfr_pow_si(p, p, static_cast<long>(x[0]) - ndig, MPFR_RNDN);
-    mpfr_mul_z(out, p, N, MPFR_RNDN);
-    mpfr_clear(p);
-    mpz_clear(N);
-}
-
 // |got - ref| in units of the last digit of ref rounded to ndig digits.
+// Infinite also for a zero result where ref is not zero.
 double ulp_error(const FMNumber& got, const mpfr_t ref, int ndig) {
-    if (oracle::is_special(got)) return INFINITY;
-    if (mpfr_zero_p(ref)) return got[1] == 0 ? 0.0 : INFINITY;
-    if (got[1] == 0) return INFINITY;
-    FMNumber r;
-    oracle::mpfr_to_fm(ref, ndig, r);
-    const mpfr_prec_t p = mpfr_get_prec(ref) + static_cast<mpfr_prec_t>(ndig * 24) + 128;
-    mpfr_t g, d, u;
-    mpfr_inits2(p, g, d, u, nullptr);
-    to_mpfr(got, ndig, g);
-    mpfr_sub(d, g, ref, MPFR_RNDN);
-    mpfr_set_ui(u, static_cast<unsigned long>(FM.MBASE), MPFR_RNDN);
-    mpfr_pow_si(u, u, static_cast<long>(r[0]) - ndig, MPFR_RNDN);
-    mpfr_div(d, d, u, MPFR_RNDN);
-    const double result = std::fabs(mpfr_get_d(d, MPFR_RNDN));
-    mpfr_clears(g, d, u, nullptr);
-    return result;
+    if (!oracle::is_special(got) && !mpfr_zero_p(ref) && got[1] == 0) return INFINITY;
+    return oracle::ulp_error(got, ref, ndig);
 }
 
 using MpfrUnary = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
@@ -97,22 +50,9 @@ using FmUnary = void (*)(FMNumber&, FMNumber&);
 
 mpfr_prec_t reference_bits(int ndig) { return static_cast<mpfr_prec_t>(ndig * 24 + 160); }
 
-FMNumber special(int code) {
-    FMNumber x{};
-    FMSETSPECIAL(x, code, 100);
-    return x;
-}
+using testutil::special;
 
-FMNumber from_text(const char* text, int ndig = 0) {
-    if (ndig == 0) ndig = FM.NDIG;
-    mpfr_t v;
-    mpfr_init2(v, 4000);
-    mpfr_set_str(v, text, 10, MPFR_RNDN);
-    FMNumber x{};
-    oracle::mpfr_to_fm(v, ndig, x);
-    mpfr_clear(v);
-    return x;
-}
+FMNumber from_text(const char* text, int ndig = 0) { return testutil::from_text(text, 4000, ndig); }
 
 FMNumber from_mpfr(const mpfr_t v) {
     FMNumber x{};
@@ -153,7 +93,7 @@ Tally unary_vs_mpfr(FmUnary fm, MpfrUnary ref, int ndig, int count, std::uint64_
     for (int k = 0; k < count; ++k) {
         FMNumber x, y;
         draw(rng, x);
-        to_mpfr(x, ndig, a);
+        oracle::fm_to_mpfr(x, ndig, a);
         ref(r, a, MPFR_RNDN);
         fm(x, y);
         EXPECT_EQ(FM.KFLAG, 0) << name << " of " << oracle::words(x, ndig);
@@ -254,8 +194,8 @@ Tally power_vs_mpfr(int ndig, int count, std::uint64_t seed) {
         } else {
             rng.magnitude(y, ndig, -6, 1.5, true);
         }
-        to_mpfr(x, ndig, a);
-        to_mpfr(y, ndig, b);
+        oracle::fm_to_mpfr(x, ndig, a);
+        oracle::fm_to_mpfr(y, ndig, b);
         mpfr_pow(r, a, b, MPFR_RNDN);
         FMPWR(x, y, z);
         EXPECT_EQ(FM.KFLAG, 0);
@@ -329,7 +269,7 @@ TEST_F(ExpLog, ExpOverflowAndUnderflowAtTheEdgesOfTheRange) {
         mpfr_add(x, x, edge, MPFR_RNDN);
         if (c.sign < 0) mpfr_neg(x, x, MPFR_RNDN);
         FMNumber a = from_mpfr(x), y;
-        to_mpfr(a, FM.NDIG, x);
+        oracle::fm_to_mpfr(a, FM.NDIG, x);
         FMEXP(a, y);
         EXPECT_EQ(FM.KFLAG, c.kflag) << c.offset << " " << c.sign;
         if (c.special_code == 0) {
@@ -459,7 +399,7 @@ TEST_F(ExpLog, LogarithmSpecialArguments) {
         for (FMNumber* x : {&tiny, &huge}) {
             FMNumber y;
             fm(*x, y);
-            to_mpfr(*x, FM.NDIG, a);
+            oracle::fm_to_mpfr(*x, FM.NDIG, a);
             (fm == FMLN ? mpfr_log : mpfr_log10)(r, a, MPFR_RNDN);
             EXPECT_EQ(FM.KFLAG, 0);
             EXPECT_TRUE(oracle::correctly_rounded(y, r, FM.NDIG)) << oracle::words(y, FM.NDIG);
@@ -496,7 +436,7 @@ TEST_F(ExpLog, LogarithmNearOne) {
     mpfr_inits2(3000, a, r, nullptr);
     for (const auto& text : args) {
         FMNumber x = from_text(text.c_str()), y;
-        to_mpfr(x, FM.NDIG, a);
+        oracle::fm_to_mpfr(x, FM.NDIG, a);
         for (FmUnary fm : {FMLN, FMLG10}) {
             fm(x, y);
             (fm == FMLN ? mpfr_log : mpfr_log10)(r, a, MPFR_RNDN);
@@ -525,7 +465,7 @@ TEST_F(ExpLog, LogarithmsOfExactPowersOfTenAndIntegers) {
                              "2e14", "12345e21", "3e-7", "7e-700", "1234567e-35", "5e-1"}) {
         FMNumber x = from_text(text), y;
         FMLN(x, y);
-        to_mpfr(x, FM.NDIG, a);
+        oracle::fm_to_mpfr(x, FM.NDIG, a);
         mpfr_log(r, a, MPFR_RNDN);
         EXPECT_TRUE(oracle::correctly_rounded(y, r, FM.NDIG)) << text << " " << oracle::words(y, FM.NDIG);
     }
@@ -697,8 +637,8 @@ TEST_F(ExpLog, PowerWithLargeExponentsCarriesExtraDigits) {
     for (const auto& c : cases) {
         FMNumber x = from_text(c.x), y = from_text(c.y), z;
         FMPWR(x, y, z);
-        to_mpfr(x, FM.NDIG, a);
-        to_mpfr(y, FM.NDIG, b);
+        oracle::fm_to_mpfr(x, FM.NDIG, a);
+        oracle::fm_to_mpfr(y, FM.NDIG, b);
         mpfr_pow(r, a, b, MPFR_RNDN);
         EXPECT_EQ(FM.KFLAG, 0) << c.x << "**" << c.y;
         EXPECT_TRUE(oracle::correctly_rounded(z, r, FM.NDIG)) << c.x << "**" << c.y << " "
@@ -736,7 +676,7 @@ TEST_F(ExpLog, RationalPowersOnATableOfIntegers) {
         unit6.clear();
         FMNumber x = from_text(c.x), y;
         FMRPWR(x, static_cast<int>(c.i), static_cast<int>(c.j), y);
-        to_mpfr(x, FM.NDIG, a);
+        oracle::fm_to_mpfr(x, FM.NDIG, a);
         rational_power_reference(r, a, c.i, c.j);
         EXPECT_EQ(FM.KFLAG, 0) << c.x << " " << c.i << "/" << c.j;
         EXPECT_LE(ulp_error(y, r, FM.NDIG), 1.0) << c.x << " " << c.i << "/" << c.j;
@@ -879,7 +819,7 @@ TEST_F(ExpLog, NoHangAtTheShortestPrecisionsAndExtremeArguments) {
     FMNumber x = from_text("1"), y;
     x[0] = -FM.MEXPMX;
     FMLN(x, y);
-    to_mpfr(x, FM.NDIG, a);
+    oracle::fm_to_mpfr(x, FM.NDIG, a);
     mpfr_log(r, a, MPFR_RNDN);
     EXPECT_TRUE(oracle::correctly_rounded(y, r, FM.NDIG)) << oracle::words(y, FM.NDIG);
     mpfr_clears(a, r, nullptr);
@@ -944,7 +884,7 @@ TEST_F(ExpLog, ReducedArgumentSeriesAgreeWithMpfr) {
             for (int k = 0; k < oracle::sample(30); ++k) {
                 FMNumber x, y;
                 rng.magnitude(x, ndig, -40, -0.01, true);
-                to_mpfr(x, ndig, a);
+                oracle::fm_to_mpfr(x, ndig, a);
                 s.ref(r, a, MPFR_RNDN);
                 s.fm(x, y);
                 // No guard digits here: the K doublings may cost a few units.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fixture.h"
 #include "common/oracle.h"
 #include "fm/special.h"
 #include "fmfunc/hyperbolic.h"
@@ -16,41 +17,19 @@ namespace {
 using FmUnary = void (*)(FMNumber&, FMNumber&);
 using MpfrUnary = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
 
-void capture(const char* line, int length, void* context) {
-    static_cast<std::string*>(context)->append(line, length).append("\n");
-}
-
-class HyperbolicTest : public ::testing::Test {
+class HyperbolicTest : public testutil::FMFixture {
 protected:
-    void SetUp() override {
-        FMSET(112);
-        oracle::init();
-        FMSETSINK(capture, &out);
-    }
-    void TearDown() override {
-        FMSETSINK(nullptr, nullptr);
-        FMSET(112);
-    }
-    std::string out;
+    std::string& out = unit6;
 };
 
 mpfr_prec_t ref_bits() { return 24 * FM.NDIG + 192; }
 
-FMNumber special(int code) {
-    FMNumber x;
-    for (auto& w : x.w) w = 0;
-    FMSETSPECIAL(x, code, std::nearbyint(FM.NDIG * static_cast<double>(FM.ALG2MB)));
-    return x;
-}
+FMNumber special(int code) { return testutil::special_full(code); }
 
 // A special value by name, "tiny"/"huge" (near the ends of the exponent
 // range), or a decimal number, at the current NDIG.
 FMNumber value(const std::string& text) {
-    if (text == "UNKNOWN") return special(KSP_UNKNOWN);
-    if (text == "+OVERFLOW") return special(KSP_POS_OVERFLOW);
-    if (text == "-OVERFLOW") return special(KSP_NEG_OVERFLOW);
-    if (text == "+UNDERFLOW") return special(KSP_POS_UNDERFLOW);
-    if (text == "-UNDERFLOW") return special(KSP_NEG_UNDERFLOW);
+    if (const int code = testutil::special_code(text)) return special(code);
     const bool tiny = text.find("tiny") != std::string::npos;
     const bool huge = text.find("huge") != std::string::npos;
     mpfr_t v;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/fixture.h"
 #include "common/oracle.h"
 #include "fm/special.h"
 #include "fmfunc/invtrig.h"
@@ -20,22 +21,9 @@ struct Routine {
     FmUnary f;
 };
 
-void capture(const char* line, int length, void* context) {
-    static_cast<std::string*>(context)->append(line, length).append("\n");
-}
-
-class InvTrigTest : public ::testing::Test {
+class InvTrigTest : public testutil::FMFixture {
 protected:
-    void SetUp() override {
-        FMSET(112);
-        oracle::init();
-        FMSETSINK(capture, &out);
-    }
-    void TearDown() override {
-        FMSETSINK(nullptr, nullptr);
-        FMSET(112);
-    }
-    std::string out;
+    std::string& out = unit6;
 };
 
 mpfr_prec_t ref_bits() { return 24 * FM.NDIG + 192; }
@@ -61,20 +49,11 @@ FMNumber number(const std::string& text) {
     return x;
 }
 
-FMNumber special(int code) {
-    FMNumber x;
-    for (auto& w : x.w) w = 0;
-    FMSETSPECIAL(x, code, std::nearbyint(FM.NDIG * static_cast<double>(FM.ALG2MB)));
-    return x;
-}
+FMNumber special(int code) { return testutil::special_full(code); }
 
 // A special value by name, or a number.
 FMNumber value(const std::string& text) {
-    if (text == "UNKNOWN") return special(KSP_UNKNOWN);
-    if (text == "+OVERFLOW") return special(KSP_POS_OVERFLOW);
-    if (text == "-OVERFLOW") return special(KSP_NEG_OVERFLOW);
-    if (text == "+UNDERFLOW") return special(KSP_POS_UNDERFLOW);
-    if (text == "-UNDERFLOW") return special(KSP_NEG_UNDERFLOW);
+    if (const int code = testutil::special_code(text)) return special(code);
     if (text == "tiny" || text == "-tiny" || text == "huge" || text == "-huge") {
         FMNumber x = number(text[0] == '-' ? "-1.5" : "1.5");
         x[0] = text.find("tiny") != std::string::npos ? -FM.MEXPMX + 10 : FM.MEXPMX - 5;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fixture.h"
 #include "common/oracle.h"
 #include "fm/machine.h"
 #include "fm/messages.h"
@@ -21,43 +22,17 @@ namespace {
 using FmUnary = void (*)(FMNumber&, FMNumber&);
 using MpfrUnary = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
 
-void capture(const char* line, int length, void* context) {
-    static_cast<std::string*>(context)->append(line, length).append("\n");
-}
-
-class TrigTest : public ::testing::Test {
+class TrigTest : public testutil::FMFixture {
 protected:
-    void SetUp() override {
-        FMSET(112);
-        oracle::init();
-        FMSETSINK(capture, &out);
-    }
-    void TearDown() override {
-        FMSETSINK(nullptr, nullptr);
-        FMSET(112);
-    }
-    std::string out;
+    std::string& out = unit6;
 };
 
 mpfr_prec_t ref_bits() { return 24 * FM.NDIG + 192; }
 
 // x from a decimal text, rounded to the current NDIG.
-FMNumber number(const char* text) {
-    mpfr_t v;
-    mpfr_init2(v, ref_bits());
-    mpfr_set_str(v, text, 10, MPFR_RNDN);
-    FMNumber x;
-    oracle::mpfr_to_fm(v, FM.NDIG, x);
-    mpfr_clear(v);
-    return x;
-}
+FMNumber number(const char* text) { return testutil::from_text(text, ref_bits()); }
 
-FMNumber special(int code) {
-    FMNumber x;
-    for (auto& w : x.w) w = 0;
-    FMSETSPECIAL(x, code, std::nearbyint(FM.NDIG * static_cast<double>(FM.ALG2MB)));
-    return x;
-}
+FMNumber special(int code) { return testutil::special_full(code); }
 
 bool same(const FMNumber& a, const FMNumber& b) {
     for (int k = 0; k <= FM.NDIG; ++k)

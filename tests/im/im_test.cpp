@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fixture.h"
 #include "common/oracle.h"
 #include "fm/arith.h"
 #include "fm/fmnumber.h"
@@ -22,23 +23,11 @@
 
 namespace {
 
-class IM : public ::testing::Test {
+class IM : public testutil::FMFixture {
 protected:
-    std::string unit6;
-    static void sink(const char* line, int length, void* context) {
-        auto* s = static_cast<std::string*>(context);
-        s->append(line, static_cast<size_t>(length));
-        s->push_back('\n');
-    }
-    void SetUp() override {
-        oracle::init();
-        FMSET(112);
-        FMSETSINK(sink, &unit6);
-    }
     void TearDown() override {
         EXPECT_EQ(FM.KLEVEL, 0);
-        FMSETSINK(nullptr, nullptr);
-        FMSET(112);
+        FMFixture::TearDown();
     }
     static void use_base(double base) {
         FM.MBASE = base;

@@ -1,0 +1,64 @@
+// Shared test scaffolding; see fixture.h.
+#include "common/fixture.h"
+
+#include <mpfr.h>
+
+#include <cmath>
+
+#include "common/oracle.h"
+#include "fm/special.h"
+
+namespace testutil {
+
+// Unit 6 sink: appends the line and a newline to the std::string context.
+void FMFixture::sink(const char* line, int length, void* context) {
+    auto* s = static_cast<std::string*>(context);
+    s->append(line, static_cast<size_t>(length));
+    s->push_back('\n');
+}
+
+void FMFixture::SetUp() {
+    oracle::init();
+    FMSET(112);
+    FMSETSINK(sink, &unit6);
+}
+
+void FMFixture::TearDown() {
+    FMSETSINK(nullptr, nullptr);
+    FMSET(112);
+}
+
+FMNumber special(int code) {
+    FMNumber x{};
+    FMSETSPECIAL(x, code, 100);
+    return x;
+}
+
+FMNumber special_full(int code) {
+    FMNumber x{};
+    FMSETSPECIAL(x, code, std::nearbyint(FM.NDIG * static_cast<double>(FM.ALG2MB)));
+    return x;
+}
+
+int special_code(std::string_view name) {
+    if (name == "UNKNOWN") return KSP_UNKNOWN;
+    if (name == "+OVERFLOW") return KSP_POS_OVERFLOW;
+    if (name == "-OVERFLOW") return KSP_NEG_OVERFLOW;
+    if (name == "+UNDERFLOW") return KSP_POS_UNDERFLOW;
+    if (name == "-UNDERFLOW") return KSP_NEG_UNDERFLOW;
+    return KSP_COMPUTE;
+}
+
+// Text to FMNumber through MPFR; exact up to the two roundings.
+FMNumber from_text(const char* text, long bits, int ndig) {
+    if (ndig == 0) ndig = FM.NDIG;
+    mpfr_t v;
+    mpfr_init2(v, static_cast<mpfr_prec_t>(bits));
+    mpfr_set_str(v, text, 10, MPFR_RNDN);
+    FMNumber x{};
+    oracle::mpfr_to_fm(v, ndig, x);
+    mpfr_clear(v);
+    return x;
+}
+
+}  // namespace testutil

@@ -1,0 +1,40 @@
+// Scaffolding the test programs share: a fixture that starts every test from
+// fresh settings with unit 6 captured, and small builders of FMNumbers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "fm/fmnumber.h"
+
+namespace testutil {
+
+// oracle::init() and FMSET(112) before each test, unit 6 collected in unit6
+// (one '\n' per line); the sink and FMSET(112) restored after it.  Derived
+// fixtures that override SetUp or TearDown call these first.
+class FMFixture : public ::testing::Test {
+protected:
+    std::string unit6;
+    static void sink(const char* line, int length, void* context);
+    void SetUp() override;
+    void TearDown() override;
+};
+
+// A special value (KSP_UNKNOWN, KSP_POS_OVERFLOW, ...) with accuracy word 100.
+FMNumber special(int code);
+
+// As special(), with the accuracy word of a full value at the current NDIG.
+FMNumber special_full(int code);
+
+// The KSP code of "UNKNOWN", "+OVERFLOW", "-OVERFLOW", "+UNDERFLOW" or
+// "-UNDERFLOW"; 0 (KSP_COMPUTE) for any other text.
+int special_code(std::string_view name);
+
+// A decimal text read by MPFR at `bits` bits, then rounded to nearest to ndig
+// digits (the current NDIG when 0).  The working precision is a parameter
+// because a text on a tie of the target digits rounds by it.
+FMNumber from_text(const char* text, long bits = 4000, int ndig = 0);
+
+}  // namespace testutil
