@@ -28,6 +28,29 @@ void FMFixture::TearDown() {
     FMSET(112);
 }
 
+// Unit 6 sink: one std::string per line into the std::vector context.
+void FMLinesFixture::sink(const char* line, int length, void* context) {
+    static_cast<std::vector<std::string>*>(context)->emplace_back(line, static_cast<size_t>(length));
+}
+
+void FMLinesFixture::SetUp() {
+    FMSET(112);
+    FMSETSINK(sink, &lines);
+}
+
+void FMLinesFixture::TearDown() {
+    FMSETSINK(nullptr, nullptr);
+    FMSET(112);
+}
+
+FMNumber number(double e, std::vector<double> digits, double acc) {
+    FMNumber x{};
+    x[-1] = acc;
+    x[0] = e;
+    for (size_t k = 0; k < digits.size(); ++k) x[static_cast<int>(k) + 1] = digits[k];
+    return x;
+}
+
 FMNumber special(int code) {
     FMNumber x{};
     FMSETSPECIAL(x, code, 100);

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fm/fmnumber.h"
 
@@ -21,6 +22,20 @@ protected:
     void SetUp() override;
     void TearDown() override;
 };
+
+// FMSET(112) before each test, unit 6 collected line by line in lines; the
+// sink and FMSET(112) restored after it.
+class FMLinesFixture : public ::testing::Test {
+protected:
+    std::vector<std::string> lines;
+    static void sink(const char* line, int length, void* context);
+    void SetUp() override;
+    void TearDown() override;
+};
+
+// A number at the current NDIG given word by word: accuracy, exponent, then
+// the leading digits (the rest zero).  Nothing is checked or normalised.
+FMNumber number(double e, std::vector<double> digits, double acc = 100);
 
 // A special value (KSP_UNKNOWN, KSP_POS_OVERFLOW, ...) with accuracy word 100.
 FMNumber special(int code);

@@ -8,27 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "common/fixture.h"
 #include "fm/fmnumber.h"
 #include "fm/messages.h"
 
 namespace {
 
 // Captures unit 6 line by line for the life of a test.
-class Unit6 : public ::testing::Test {
+class Unit6 : public testutil::FMLinesFixture {
 protected:
-    std::vector<std::string> lines;
-
-    static void sink(const char* line, int length, void* context) {
-        static_cast<std::vector<std::string>*>(context)->emplace_back(line, static_cast<size_t>(length));
-    }
-    void SetUp() override {
-        FMSET(112);
-        FMSETSINK(sink, &lines);
-    }
-    void TearDown() override {
-        FMSETSINK(nullptr, nullptr);
-        FMSET(112);
-    }
     std::string text() const {
         std::string all;
         for (const auto& l : lines) all += l + "\n";
@@ -36,14 +24,7 @@ protected:
     }
 };
 
-// A number at the current NDIG: exponent, then the given leading digits.
-FMNumber number(double e, std::vector<double> digits, double acc = 100) {
-    FMNumber x{};
-    x[-1] = acc;
-    x[0] = e;
-    for (size_t k = 0; k < digits.size(); ++k) x[static_cast<int>(k) + 1] = digits[k];
-    return x;
-}
+using testutil::number;
 
 void set_name(int level, const char* name) {
     const int saved = FM.KLEVEL;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fixture.h"
 #include "fm/arith.h"
 #include "fm/fmnumber.h"
 #include "fm/messages.h"
@@ -16,31 +17,15 @@
 
 namespace {
 
-class Check : public ::testing::Test {
+class Check : public testutil::FMLinesFixture {
 protected:
-    std::vector<std::string> lines;
-
-    static void sink(const char* line, int length, void* context) {
-        static_cast<std::vector<std::string>*>(context)->emplace_back(line, static_cast<size_t>(length));
-    }
     void SetUp() override {
-        FMSET(112);
-        FMSETSINK(sink, &lines);
+        FMLinesFixture::SetUp();
         FM.KLEVEL = 1;  // as inside a routine the caller called
-    }
-    void TearDown() override {
-        FMSETSINK(nullptr, nullptr);
-        FMSET(112);
     }
 };
 
-FMNumber number(double e, std::vector<double> digits, double acc = 100) {
-    FMNumber x{};
-    x[-1] = acc;
-    x[0] = e;
-    for (size_t k = 0; k < digits.size(); ++k) x[static_cast<int>(k) + 1] = digits[k];
-    return x;
-}
+using testutil::number;
 
 // The band edge of FMKLAS: trunc(MEXPIN / 2.01).
 double band() { return std::trunc(FM.MEXPIN / 2.01); }

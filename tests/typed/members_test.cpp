@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "common/fixture.h"
 #include "common/oracle.h"
 #include "fm/arith.h"
 #include "fm/machine.h"
@@ -19,22 +20,16 @@
 
 namespace {
 
-class Members : public ::testing::Test {
+class Members : public testutil::FMFixture {
 protected:
-    std::string unit6;
-    static void sink(const char* line, int length, void* context) {
-        auto* s = static_cast<std::string*>(context);
-        s->append(line, static_cast<size_t>(length));
-        s->push_back('\n');
-    }
     void SetUp() override {
+        FMFixture::SetUp();
         SETUP_FM(112);
         SETUP_ZM(112);
-        FMSETSINK(sink, &unit6);
     }
     void TearDown() override {
         EXPECT_EQ(FM.KLEVEL, 0);
-        FMSETSINK(nullptr, nullptr);
+        FMFixture::TearDown();
         SETUP_FM(112);
         SETUP_ZM(112);
     }
@@ -59,11 +54,7 @@ IMNumber M(int v) {
     return x;
 }
 
-FMNumber special(int code) {
-    FMNumber x;
-    FMSETSPECIAL(x, code, 100);
-    return x;
-}
+using testutil::special;
 
 // Same value, digit for digit, at NDIG.
 bool same(const FMNumber& a, const FMNumber& b) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <type_traits>
 
+#include "common/fixture.h"
 #include "fm/special.h"
 #include "typed/values.h"
 
@@ -22,21 +23,15 @@ using namespace quillon;
 using CF = std::complex<float>;
 using CD = std::complex<double>;
 
-class Values : public ::testing::Test {
+class Values : public testutil::FMFixture {
 protected:
-    std::string unit6;
-    static void sink(const char* line, int length, void* context) {
-        auto* s = static_cast<std::string*>(context);
-        s->append(line, static_cast<size_t>(length));
-        s->push_back('\n');
-    }
     void SetUp() override {
+        FMFixture::SetUp();
         setup(112);
-        FMSETSINK(sink, &unit6);
     }
     void TearDown() override {
         EXPECT_EQ(FM.KLEVEL, 0);
-        FMSETSINK(nullptr, nullptr);
+        FMFixture::TearDown();
         setup(112);
     }
 };
