@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/benchutil.h"
 #include "common/oracle.h"
 #include "fm/fmnumber.h"
 #include "fm/ipwr.h"
@@ -136,34 +137,13 @@ BENCHMARK(BM_mpfr_ipow);
 BENCHMARK(BM_fm_rpow);
 BENCHMARK(BM_mpfr_rpow);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs) ns[r.benchmark_name()] = r.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchutil::TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double log_sum = 0;
-    int n = 0;
-    std::printf("\n%-8s %12s %12s %8s\n", "function", "ours (ns)", "MPFR (ns)", "ratio");
-    for (const char* f : {"exp", "log", "log10", "pow", "ipow", "rpow"}) {
-        const auto a = reporter.ns.find(std::string("BM_fm_") + f);
-        const auto b = reporter.ns.find(std::string("BM_mpfr_") + f);
-        if (a == reporter.ns.end() || b == reporter.ns.end() || b->second <= 0) continue;
-        const double ratio = a->second / b->second;
-        std::printf("%-8s %12.0f %12.0f %8.2f\n", f, a->second, b->second, ratio);
-        log_sum += std::log(ratio);
-        ++n;
-    }
-    if (n > 0) std::printf("geometric mean of the ratios: %.2f\n", std::exp(log_sum / n));
+    benchutil::print_ratio_table(reporter, {"exp", "log", "log10", "pow", "ipow", "rpow"}, 8);
     benchmark::Shutdown();
     return 0;
 }

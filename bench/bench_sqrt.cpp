@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/benchutil.h"
 #include "common/oracle.h"
 #include "fm/fmnumber.h"
 #include "fm/machine.h"
@@ -62,26 +63,15 @@ void BM_mpfr_sqrt_373(benchmark::State& state) {
 }
 BENCHMARK(BM_mpfr_sqrt_373);
 
-// Keeps the per-iteration times so that main can print the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchutil::TimeReporter reporter(benchutil::TimeReporter::Clock::Real);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto fm = reporter.ns.find("BM_FMSQRT_112");
-    const auto mp = reporter.ns.find("BM_mpfr_sqrt_373");
-    if (fm != reporter.ns.end() && mp != reporter.ns.end() && mp->second > 0)
-        std::printf("ratio FMSQRT / mpfr_sqrt at 112 digits: %.2f\n", fm->second / mp->second);
+    double ratio;
+    if (reporter.ratio("BM_FMSQRT_112", "BM_mpfr_sqrt_373", ratio))
+        std::printf("ratio FMSQRT / mpfr_sqrt at 112 digits: %.2f\n", ratio);
     benchmark::Shutdown();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/benchutil.h"
 #include "common/oracle.h"
 #include "fm/fmnumber.h"
 #include "fm/textio.h"
@@ -106,27 +107,16 @@ void BM_mpfr_sprintf_100(benchmark::State& state) {
 }
 BENCHMARK(BM_mpfr_sprintf_100);
 
-// Keeps the per-iteration times so that main can print the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-void ratio(const RatioReporter& r, const char* ours, const char* theirs) {
-    const auto a = r.ns.find(ours), b = r.ns.find(theirs);
-    if (a != r.ns.end() && b != r.ns.end() && b->second > 0)
-        std::printf("%s / %s = %.2f\n", ours, theirs, a->second / b->second);
+void ratio(const benchutil::TimeReporter& r, const char* ours, const char* theirs) {
+    double q;
+    if (r.ratio(ours, theirs, q)) std::printf("%s / %s = %.2f\n", ours, theirs, q);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchutil::TimeReporter reporter(benchutil::TimeReporter::Clock::Real);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     ratio(reporter, "BM_FMST2M_112", "BM_mpfr_set_str_100");
     ratio(reporter, "BM_FMFORM_1PE120_100", "BM_mpfr_sprintf_100");

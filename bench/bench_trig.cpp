@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/benchutil.h"
 #include "common/oracle.h"
 #include "fm/fmnumber.h"
 #include "fmfunc/constants.h"
@@ -144,15 +145,6 @@ void BM_mpfr_coshsinh(benchmark::State& s) {
 const char* const kFunctions[] = {"sin",  "cos",  "tan",   "cossin", "atan", "asin",
                                   "acos", "atan2", "sinh", "cosh",   "tanh", "coshsinh"};
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs) ns[r.benchmark_name()] = r.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 BENCHMARK(BM_fm_sin);
@@ -182,21 +174,9 @@ BENCHMARK(BM_mpfr_coshsinh);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchutil::TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double log_sum = 0;
-    int n = 0;
-    std::printf("\n%-9s %12s %12s %8s\n", "function", "ours (ns)", "MPFR (ns)", "ratio");
-    for (const char* f : kFunctions) {
-        const auto a = reporter.ns.find(std::string("BM_fm_") + f);
-        const auto b = reporter.ns.find(std::string("BM_mpfr_") + f);
-        if (a == reporter.ns.end() || b == reporter.ns.end() || b->second <= 0) continue;
-        const double ratio = a->second / b->second;
-        std::printf("%-9s %12.0f %12.0f %8.2f\n", f, a->second, b->second, ratio);
-        log_sum += std::log(ratio);
-        ++n;
-    }
-    if (n > 0) std::printf("geometric mean of the ratios: %.2f\n", std::exp(log_sum / n));
+    benchutil::print_ratio_table(reporter, {std::begin(kFunctions), std::end(kFunctions)}, 9);
     benchmark::Shutdown();
     return 0;
 }
