@@ -295,29 +295,35 @@ void FMDIVI(FMNumber& MA, int IVAL, FMNumber& MB) {
         const double inv = 1.0 / iv;
         double* w = MWRK.w;
         // Quotient digit j has weight MBASE**(e - j); leading zeros are skipped
-        // so that the first nonzero digit lands on word 3.
+        // so that the first nonzero digit lands on word 3.  The rounded
+        // estimate is at most one too large (|v / iv| < 2 MBASE, so the product
+        // by the reciprocal is far inside half a unit): one branch-free fix-up.
         double rem = 0;
-        int j = 0, k = 3;
+        int j = 0;
         double e = MA[0];
         const int last = n + g + 2;
-        while (k <= last) {
+        const auto next_digit = [&](double d) {
+            const double v = rem * base + d;
+            const double q = nearest_whole(v * inv);
+            const double r = v - q * iv;
+            const double low = r < 0 ? 1.0 : 0.0;
+            rem = r + low * iv;
+            return q - low;
+        };
+        for (;;) {
             ++j;
-            const double v = rem * base + (j == 1 ? std::fabs(MA[1]) : (j <= n ? MA[j] : 0));
-            double q = nearest_whole(v * inv);
-            rem = v - q * iv;
-            if (rem < 0) {
-                q -= 1;
-                rem += iv;
-            } else if (rem >= iv) {
-                q += 1;
-                rem -= iv;
-            }
-            if (k == 3 && q == 0 && j < n + 40) {
+            const double q = next_digit(j == 1 ? std::fabs(MA[1]) : (j <= n ? MA[j] : 0));
+            if (q == 0 && j < n + 40) {
                 e -= 1;
                 continue;
             }
-            w[k++] = q;
+            w[3] = q;
+            break;
         }
+        int k = 4;
+        const int jstop = std::min(n, j + last - 3);
+        while (j < jstop) w[k++] = next_digit(MA[++j]);
+        while (k <= last) w[k++] = next_digit(0);
         w[last + 1] = 0;
         w[1] = e + 1;
         w[2] = 0;
