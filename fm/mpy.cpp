@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "fm/arith.h"
 #include "fm/machine.h"
@@ -217,6 +218,15 @@ void multiply_rows(const FMNumber& Y, ProductRow* t, int count) {
     for (int c = 0; c < count; ++c) carry_down(t[c].w, 3, t[c].last);
 }
 
+// Two adjacent words as one vector: the column sums are exact whole numbers,
+// so summing the products in pairs changes nothing but the instruction count.
+typedef double DoublePair __attribute__((vector_size(16)));
+inline DoublePair load_pair(const double* p) {
+    DoublePair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
 // |X| x |Y| into w[2..last], normalized, by columns; for products where no
 // column can pass DPIMAX (at most KROWS digit products in any column), so no
 // normalization is needed before the end.  Each column (word i + j + 1) is a
@@ -255,32 +265,25 @@ void product_columns(const FMNumber& X, const FMNumber& Y, int last, double* w) 
     for (; c >= 5; c -= 4) {
         const int ilo = std::max(1, c - 3 - nb), ihi = std::min(na, c - 1);
         const double* yd = yr + (nb + 1 - c);
-        double s0 = 0, s1 = 0, t0 = 0, t1 = 0, u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+        DoublePair s{0, 0}, t{0, 0}, u{0, 0}, v{0, 0};
         for (int i = ilo; i <= ihi; i += 2) {
-            const double a0 = xb[i], a1 = xb[i + 1];
-            s0 += a0 * yd[i];
-            s1 += a1 * yd[i + 1];
-            t0 += a0 * yd[i + 1];
-            t1 += a1 * yd[i + 2];
-            u0 += a0 * yd[i + 2];
-            u1 += a1 * yd[i + 3];
-            v0 += a0 * yd[i + 3];
-            v1 += a1 * yd[i + 4];
+            const DoublePair a = load_pair(xb + i);
+            s += a * load_pair(yd + i);
+            t += a * load_pair(yd + i + 1);
+            u += a * load_pair(yd + i + 2);
+            v += a * load_pair(yd + i + 3);
         }
-        settle(c, s0 + s1);
-        settle(c - 1, t0 + t1);
-        settle(c - 2, u0 + u1);
-        settle(c - 3, v0 + v1);
+        settle(c, s[0] + s[1]);
+        settle(c - 1, t[0] + t[1]);
+        settle(c - 2, u[0] + u[1]);
+        settle(c - 3, v[0] + v[1]);
     }
     for (; c >= 2; --c) {
         const int ilo = std::max(1, c - nb), ihi = std::min(na, c - 1);
         const double* yd = yr + (nb + 1 - c);
-        double s0 = 0, s1 = 0;
-        for (int i = ilo; i <= ihi; i += 2) {
-            s0 += xb[i] * yd[i];
-            s1 += xb[i + 1] * yd[i + 1];
-        }
-        settle(c, s0 + s1);
+        DoublePair s{0, 0};
+        for (int i = ilo; i <= ihi; i += 2) s += load_pair(xb + i) * load_pair(yd + i);
+        settle(c, s[0] + s[1]);
     }
     w[2] = radix7 ? to_double(carry) : fcarry;
 }
