@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "common/fixture.h"
 #include "common/oracle.h"
 #include "fm/fmnumber.h"
 #include "fm/machine.h"
@@ -20,44 +21,6 @@
 
 namespace {
 
-// The oracle's exact conversion builds MBASE**E as an integer, which takes
-// seconds for exponents near the ends of the range (e**x for x near 1e9);
-// these go through MPFR's power at 64 bits more than the target.
-void to_mpfr(const FMNumber& x, int ndig, mpfr_t out) {
-    mpz_t N;
-    mpz_init(N);
-    long E = 0;
-    FMNumber mantissa = x;
-    mantissa[0] = ndig;
-    oracle::fm_to_mpz(mantissa, ndig, N, E);
-    mpfr_t p;
-    mpfr_init2(p, mpfr_get_prec(out) + 64);
-    mpfr_set_ui(p, static_cast<unsigned long>(FM.MBASE), MPFR_RNDN);
-    mpfr_pow_si(p, p, static_cast<long>(x[0]) - ndig, MPFR_RNDN);
-    mpfr_mul_z(out, p, N, MPFR_RNDN);
-    mpfr_clear(p);
-    mpz_clear(N);
-}
-
-double ulp_error(const FMNumber& got, const mpfr_t ref, int ndig) {
-    if (oracle::is_special(got)) return INFINITY;
-    if (mpfr_zero_p(ref)) return got[1] == 0 ? 0.0 : INFINITY;
-    if (got[1] == 0) return INFINITY;
-    FMNumber r;
-    oracle::mpfr_to_fm(ref, ndig, r);
-    const mpfr_prec_t p = mpfr_get_prec(ref) + static_cast<mpfr_prec_t>(ndig * 24) + 128;
-    mpfr_t g, d, u;
-    mpfr_inits2(p, g, d, u, nullptr);
-    to_mpfr(got, ndig, g);
-    mpfr_sub(d, g, ref, MPFR_RNDN);
-    mpfr_set_ui(u, static_cast<unsigned long>(FM.MBASE), MPFR_RNDN);
-    mpfr_pow_si(u, u, static_cast<long>(r[0]) - ndig, MPFR_RNDN);
-    mpfr_div(d, d, u, MPFR_RNDN);
-    const double result = std::fabs(mpfr_get_d(d, MPFR_RNDN));
-    mpfr_clears(g, d, u, nullptr);
-    return result;
-}
-
 struct Tally {
     long cases = 0, misrounded = 0, over_one_ulp = 0, bad_flag = 0;
     double worst = 0;
@@ -67,7 +30,7 @@ struct Tally {
 void tally(Tally& t, const FMNumber& got, const mpfr_t ref, int ndig) {
     ++t.cases;
     if (FM.KFLAG != 0) ++t.bad_flag;
-    const double err = ulp_error(got, ref, ndig);
+    const double err = testutil::strict_ulp_error(got, ref, ndig);
     if (err > t.worst) t.worst = err;
     if (err > 1.0) ++t.over_one_ulp;
     if (!oracle::correctly_rounded(got, ref, ndig)) ++t.misrounded;
@@ -103,7 +66,7 @@ void sweep(int ndig, long count) {
         for (long k = 0; k < count; ++k) {
             FMNumber x, y;
             rng.magnitude(x, ndig, u.lo, u.hi, u.negative);
-            to_mpfr(x, ndig, a);
+            oracle::fm_to_mpfr(x, ndig, a);
             u.ref(r, a, MPFR_RNDN);
             u.fm(x, y);
             tally(t, y, r, ndig);
@@ -122,8 +85,8 @@ void sweep(int ndig, long count) {
             } else {
                 rng.magnitude(y, ndig, -6, 1.5, true);
             }
-            to_mpfr(x, ndig, a);
-            to_mpfr(y, ndig, b);
+            oracle::fm_to_mpfr(x, ndig, a);
+            oracle::fm_to_mpfr(y, ndig, b);
             mpfr_pow(r, a, b, MPFR_RNDN);
             FMPWR(x, y, z);
             tally(t, z, r, ndig);
@@ -151,7 +114,7 @@ void sweep(int ndig, long count) {
             const int j = rng.uniform(1, 40) | 1;  // odd: negative bases allowed
             if (k % 2) x[1] = -x[1];
             FMRPWR(x, i, j, y);
-            to_mpfr(x, ndig, a);
+            oracle::fm_to_mpfr(x, ndig, a);
             mpfr_abs(b, a, MPFR_RNDN);
             mpfr_rootn_ui(b, b, static_cast<unsigned long>(j), MPFR_RNDN);
             mpfr_pow_si(r, b, i, MPFR_RNDN);

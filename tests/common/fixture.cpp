@@ -51,6 +51,11 @@ FMNumber number(double e, std::vector<double> digits, double acc) {
     return x;
 }
 
+double strict_ulp_error(const FMNumber& got, const mpfr_t ref, int ndig) {
+    if (!oracle::is_special(got) && !mpfr_zero_p(ref) && got[1] == 0) return INFINITY;
+    return oracle::ulp_error(got, ref, ndig);
+}
+
 FMNumber special(int code) {
     FMNumber x{};
     FMSETSPECIAL(x, code, 100);

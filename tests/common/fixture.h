@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <mpfr.h>
 
 #include <string>
 #include <string_view>
@@ -36,6 +37,10 @@ protected:
 // A number at the current NDIG given word by word: accuracy, exponent, then
 // the leading digits (the rest zero).  Nothing is checked or normalised.
 FMNumber number(double e, std::vector<double> digits, double acc = 100);
+
+// As oracle::ulp_error, and infinite also for a zero result where ref is
+// not zero.
+double strict_ulp_error(const FMNumber& got, const mpfr_t ref, int ndig);
 
 // A special value (KSP_UNKNOWN, KSP_POS_OVERFLOW, ...) with accuracy word 100.
 FMNumber special(int code);

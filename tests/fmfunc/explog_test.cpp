@@ -38,13 +38,6 @@ protected:
     }
 };
 
-// |got - ref| in units of the last digit of ref rounded to ndig digits.
-// Infinite also for a zero result where ref is not zero.
-double ulp_error(const FMNumber& got, const mpfr_t ref, int ndig) {
-    if (!oracle::is_special(got) && !mpfr_zero_p(ref) && got[1] == 0) return INFINITY;
-    return oracle::ulp_error(got, ref, ndig);
-}
-
 using MpfrUnary = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
 using FmUnary = void (*)(FMNumber&, FMNumber&);
 
@@ -97,7 +90,7 @@ Tally unary_vs_mpfr(FmUnary fm, MpfrUnary ref, int ndig, int count, std::uint64_
         ref(r, a, MPFR_RNDN);
         fm(x, y);
         EXPECT_EQ(FM.KFLAG, 0) << name << " of " << oracle::words(x, ndig);
-        const double err = ulp_error(y, r, ndig);
+        const double err = testutil::strict_ulp_error(y, r, ndig);
         EXPECT_LE(err, 1.0) << name << " of " << oracle::words(x, ndig) << "\n got "
                             << oracle::words(y, ndig) << "\n ref " << oracle::decimal(r, 60);
         ++t.cases;
@@ -199,7 +192,7 @@ Tally power_vs_mpfr(int ndig, int count, std::uint64_t seed) {
         mpfr_pow(r, a, b, MPFR_RNDN);
         FMPWR(x, y, z);
         EXPECT_EQ(FM.KFLAG, 0);
-        const double err = ulp_error(z, r, ndig);
+        const double err = testutil::strict_ulp_error(z, r, ndig);
         EXPECT_LE(err, 1.0) << oracle::words(x, ndig) << " ** " << oracle::words(y, ndig) << "\n got "
                             << oracle::words(z, ndig) << "\n ref " << oracle::decimal(r, 60);
         ++t.cases;
@@ -274,7 +267,7 @@ TEST_F(ExpLog, ExpOverflowAndUnderflowAtTheEdgesOfTheRange) {
         EXPECT_EQ(FM.KFLAG, c.kflag) << c.offset << " " << c.sign;
         if (c.special_code == 0) {
             mpfr_exp(r, x, MPFR_RNDN);
-            EXPECT_LE(ulp_error(y, r, FM.NDIG), 1.0) << oracle::words(y, FM.NDIG);
+            EXPECT_LE(testutil::strict_ulp_error(y, r, FM.NDIG), 1.0) << oracle::words(y, FM.NDIG);
             EXPECT_EQ(std::fabs(y[0]), FM.MEXPMX + (c.sign > 0 ? 1 : 0));
             EXPECT_EQ(warnings(), 0) << unit6;
         } else {
@@ -441,7 +434,7 @@ TEST_F(ExpLog, LogarithmNearOne) {
             fm(x, y);
             (fm == FMLN ? mpfr_log : mpfr_log10)(r, a, MPFR_RNDN);
             EXPECT_EQ(FM.KFLAG, 0) << text;
-            EXPECT_LE(ulp_error(y, r, FM.NDIG), 1.0) << text << " " << oracle::words(y, FM.NDIG);
+            EXPECT_LE(testutil::strict_ulp_error(y, r, FM.NDIG), 1.0) << text << " " << oracle::words(y, FM.NDIG);
             EXPECT_TRUE(oracle::correctly_rounded(y, r, FM.NDIG)) << text << " " << oracle::words(y, FM.NDIG);
         }
     }
@@ -492,7 +485,7 @@ TEST_F(ExpLog, LogarithmOfMachineIntegers) {
             mpfr_set_si(r, n, MPFR_RNDN);
             mpfr_log(r, r, MPFR_RNDN);
             EXPECT_EQ(FM.KFLAG, 0) << n;
-            EXPECT_LE(ulp_error(y, r, ndig), 1.0) << n << " NDIG " << ndig;
+            EXPECT_LE(testutil::strict_ulp_error(y, r, ndig), 1.0) << n << " NDIG " << ndig;
             EXPECT_TRUE(oracle::correctly_rounded(y, r, ndig)) << n << " NDIG " << ndig << " "
                                                               << oracle::words(y, ndig);
             expect_settings_restored(ndig, "FMLNI");
@@ -548,7 +541,7 @@ TEST_F(ExpLog, SeriesOfLogOneMinusRatio) {
             mpfr_log1p(r, r, MPFR_RNDN);
             // Without guard digits each term may cost a unit of the last
             // digit; hundreds of terms (1/2, -1/3) add up to a few units.
-            EXPECT_LE(ulp_error(y, r, ndig), 32.0) << c.m << "/" << c.k << " NDIG " << ndig;
+            EXPECT_LE(testutil::strict_ulp_error(y, r, ndig), 32.0) << c.m << "/" << c.k << " NDIG " << ndig;
             EXPECT_EQ(FM.NDIG, ndig);
         }
     }
@@ -679,7 +672,7 @@ TEST_F(ExpLog, RationalPowersOnATableOfIntegers) {
         oracle::fm_to_mpfr(x, FM.NDIG, a);
         rational_power_reference(r, a, c.i, c.j);
         EXPECT_EQ(FM.KFLAG, 0) << c.x << " " << c.i << "/" << c.j;
-        EXPECT_LE(ulp_error(y, r, FM.NDIG), 1.0) << c.x << " " << c.i << "/" << c.j;
+        EXPECT_LE(testutil::strict_ulp_error(y, r, FM.NDIG), 1.0) << c.x << " " << c.i << "/" << c.j;
         EXPECT_TRUE(oracle::correctly_rounded(y, r, FM.NDIG))
             << c.x << " " << c.i << "/" << c.j << " " << oracle::words(y, FM.NDIG);
         EXPECT_TRUE(unit6.empty()) << unit6;
@@ -888,7 +881,7 @@ TEST_F(ExpLog, ReducedArgumentSeriesAgreeWithMpfr) {
                 s.ref(r, a, MPFR_RNDN);
                 s.fm(x, y);
                 // No guard digits here: the K doublings may cost a few units.
-                EXPECT_LE(ulp_error(y, r, ndig), 16.0)
+                EXPECT_LE(testutil::strict_ulp_error(y, r, ndig), 16.0)
                     << s.name << " NDIG " << ndig << " of " << oracle::words(x, ndig);
                 EXPECT_EQ(FM.NDIG, ndig);
             }
@@ -912,7 +905,7 @@ TEST_F(ExpLog, ReducedArgumentSeriesAgreeWithMpfr) {
         mpfr_init2(r, reference_bits(ndig));
         mpfr_set_ui(r, 1, MPFR_RNDN);
         mpfr_exp(r, r, MPFR_RNDN);
-        EXPECT_LE(ulp_error(y, r, ndig), 16.0) << "e at NDIG " << ndig;
+        EXPECT_LE(testutil::strict_ulp_error(y, r, ndig), 16.0) << "e at NDIG " << ndig;
         mpfr_clear(r);
     }
 }
