@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "common/fixture.h"
 #include "common/oracle.h"
 #include "fm/fmnumber.h"
 #include "fmfunc/hyperbolic.h"
@@ -26,22 +27,7 @@ double ulp_error(const FMNumber& got, const mpfr_t ref, int nd) {
     if (oracle::is_special(got)) return INFINITY;
     if (mpfr_zero_p(ref)) return got[1] == 0 ? 0.0 : INFINITY;
     if (got[1] == 0) return INFINITY;
-    const mpfr_prec_t p = mpfr_get_prec(ref) + 64;
-    mpfr_t s, b, n;
-    mpfr_inits2(p, s, b, n, nullptr);
-    mpfr_set_d(b, FM.MBASE, MPFR_RNDN);
-    mpfr_pow_si(b, b, nd - static_cast<long>(got[0]), MPFR_RNDN);
-    mpfr_mul(s, ref, b, MPFR_RNDN);
-    mpfr_set_ui(n, 0, MPFR_RNDN);
-    for (int k = 1; k <= nd; ++k) {
-        mpfr_mul_d(n, n, FM.MBASE, MPFR_RNDN);
-        mpfr_add_d(n, n, std::fabs(got[k]), MPFR_RNDN);
-    }
-    if (got[1] < 0) mpfr_neg(n, n, MPFR_RNDN);
-    mpfr_sub(s, s, n, MPFR_RNDN);
-    const double d = std::fabs(mpfr_get_d(s, MPFR_RNDN));
-    mpfr_clears(s, b, n, nullptr);
-    return d;
+    return testutil::ulp_of_got(got, ref, nd);
 }
 
 struct Tally {

@@ -42,6 +42,11 @@ FMNumber number(double e, std::vector<double> digits, double acc = 100);
 // not zero.
 double strict_ulp_error(const FMNumber& got, const mpfr_t ref, int ndig);
 
+// |got - ref| in units of the last digit of a finite, nonzero got, at nd
+// digits.  Powers of MBASE are formed in floating point, so results near the
+// ends of the exponent range cost no more than small ones.
+double ulp_of_got(const FMNumber& got, const mpfr_t ref, int nd);
+
 // A special value (KSP_UNKNOWN, KSP_POS_OVERFLOW, ...) with accuracy word 100.
 FMNumber special(int code);
 
