@@ -85,16 +85,40 @@ void FMADDS(FMNumber& MA, FMNumber& MB, int NGUARD) {
     w[3] = a1;
     for (int j = 2; j <= k; ++j) w[2 + j] = MA[j];
     put(3 + k, (k < n ? (k == 0 ? a1 : MA[k + 1]) : 0) + b1);
-    for (int j = 2; j <= std::min(n - k, jmax); ++j) put(2 + k + j, MA[k + j] + MB[j]);
+    // The words where both operands have digits, two at a time.
+    const int jboth = std::min(n - k, jmax);
+    int jb = 2;
+    {
+        constexpr double magic = 6755399441055744.0;  // as in nearest_whole
+        const DoublePair half{0.5, 0.5}, vinv{inv, inv}, vbase{base, base}, vmagic{magic, magic};
+        for (; jb < jboth; jb += 2) {
+            const DoublePair x = load_pair(MA.w + k + jb + 1) + load_pair(MB.w + jb + 1);
+            const DoublePair c = (((x + half) * vinv - half) + vmagic) - vmagic;
+            store_pair(w + 2 + k + jb, x - c * vbase);
+            store_pair(carry + 2 + k + jb, c);
+        }
+    }
+    for (; jb <= jboth; ++jb) put(2 + k + jb, MA[k + jb] + MB[jb]);
     for (int j = std::max(2, n - k + 1); j <= jmax; ++j) put(2 + k + j, MB[j]);
     clear_words(w, end + 1, top + 1);
     // Then each carry joins the word in front; a word at MBASE - 1 that
     // receives one passes it on (rare), from the back.
     bool ripple = false;
-    for (int i = 3 + k; i <= end; ++i) {
-        const double t = w[i - 1] + carry[i];
-        ripple |= t >= base;
-        w[i - 1] = t;
+    {
+        const DoublePair vbase{base, base};
+        MaskPair over{0, 0};
+        int i = 3 + k;
+        for (; i < end; i += 2) {
+            const DoublePair t = load_pair(w + i - 1) + load_pair(carry + i);
+            over |= t >= vbase;
+            store_pair(w + i - 1, t);
+        }
+        ripple = (over[0] | over[1]) != 0;
+        for (; i <= end; ++i) {
+            const double t = w[i - 1] + carry[i];
+            ripple |= t >= base;
+            w[i - 1] = t;
+        }
     }
     if (ripple) {
         for (int i = end - 1; i >= 3; --i) {
@@ -141,16 +165,40 @@ void FMADDD(FMNumber& MA, FMNumber& MB, int NGUARD) {
     for (int j = 2; j <= std::min(k, n); ++j) w[1 + j] = MA[j];
     for (int j = n + 1; j <= k; ++j) w[1 + j] = 0;
     put(2 + k, (k < n ? (k == 0 ? a1 : MA[k + 1]) : 0) - b1);
-    for (int j = 2; j <= std::min(n - k, jmax); ++j) put(1 + k + j, MA[k + j] - MB[j]);
+    // The words where both operands have digits, two at a time.
+    const int jboth = std::min(n - k, jmax);
+    int jb = 2;
+    {
+        constexpr double magic = 6755399441055744.0;  // as in nearest_whole
+        const DoublePair half{0.5, 0.5}, vinv{inv, inv}, vbase{base, base}, vmagic{magic, magic};
+        for (; jb < jboth; jb += 2) {
+            const DoublePair x = load_pair(MA.w + k + jb + 1) - load_pair(MB.w + jb + 1);
+            const DoublePair b = -((((x + half) * vinv - half) + vmagic) - vmagic);
+            store_pair(w + 1 + k + jb, x + b * vbase);
+            store_pair(borrow + 1 + k + jb, b);
+        }
+    }
+    for (; jb <= jboth; ++jb) put(1 + k + jb, MA[k + jb] - MB[jb]);
     for (int j = std::max(2, n - k + 1); j <= jmax; ++j) put(1 + k + j, -MB[j]);
     clear_words(w, end + 1, top + 1);
     // Then each borrow is taken from the word in front; a word at 0 that
     // lends one passes the borrow on (rare), from the back.
     bool ripple = false;
-    for (int i = std::max(3, 2 + k); i <= end; ++i) {
-        const double t = w[i - 1] - borrow[i];
-        ripple |= t < 0;
-        w[i - 1] = t;
+    {
+        const DoublePair zero{0, 0};
+        MaskPair under{0, 0};
+        int i = std::max(3, 2 + k);
+        for (; i < end; i += 2) {
+            const DoublePair t = load_pair(w + i - 1) - load_pair(borrow + i);
+            under |= t < zero;
+            store_pair(w + i - 1, t);
+        }
+        ripple = (under[0] | under[1]) != 0;
+        for (; i <= end; ++i) {
+            const double t = w[i - 1] - borrow[i];
+            ripple |= t < 0;
+            w[i - 1] = t;
+        }
     }
     if (ripple) {
         for (int i = end - 1; i > 2; --i) {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "fm/fmnumber.h"
 #include "fm/messages.h"
@@ -197,6 +198,17 @@ inline double floor_divide(double x, double base, double inv, double& r) {
     }
     return q;
 }
+// Two adjacent words as one vector, for loops whose words are independent
+// (same operations, same results, half the instructions).
+typedef double DoublePair __attribute__((vector_size(16)));
+typedef long long MaskPair __attribute__((vector_size(16)));
+inline DoublePair load_pair(const double* p) {
+    DoublePair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store_pair(double* p, DoublePair v) { std::memcpy(p, &v, sizeof v); }
+
 // Words lo..hi set to zero; written in pairs so that a short run stays a
 // few stores instead of becoming a library call.
 inline void clear_words(double* w, int lo, int hi) {

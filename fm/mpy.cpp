@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "fm/arith.h"
 #include "fm/machine.h"
@@ -218,15 +217,6 @@ void multiply_rows(const FMNumber& Y, ProductRow* t, int count) {
     for (int c = 0; c < count; ++c) carry_down(t[c].w, 3, t[c].last);
 }
 
-// Two adjacent words as one vector: the column sums are exact whole numbers,
-// so summing the products in pairs changes nothing but the instruction count.
-typedef double DoublePair __attribute__((vector_size(16)));
-inline DoublePair load_pair(const double* p) {
-    DoublePair v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
 // |X| x |Y| into w[2..last], normalized, by columns; for products where no
 // column can pass DPIMAX (at most KROWS digit products in any column), so no
 // normalization is needed before the end.  Each column (word i + j + 1) is a
@@ -265,6 +255,8 @@ void product_columns(const FMNumber& X, const FMNumber& Y, int last, double* w) 
     for (; c >= 5; c -= 4) {
         const int ilo = std::max(1, c - 3 - nb), ihi = std::min(na, c - 1);
         const double* yd = yr + (nb + 1 - c);
+        // The column sums are exact, so summing them in pairs of words
+        // changes nothing but the instruction count.
         DoublePair s{0, 0}, t{0, 0}, u{0, 0}, v{0, 0};
         for (int i = ilo; i <= ihi; i += 2) {
             const DoublePair a = load_pair(xb + i);
