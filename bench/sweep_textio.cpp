@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/decimal.h"
+#include "common/fixture.h"
 #include "common/oracle.h"
 #include "fm/textio.h"
 
@@ -28,11 +29,7 @@ using testutil::rounds_exactly;
 
 void quiet(const char*, int, void*) {}
 
-bool same(const FMNumber& a, const FMNumber& b) {
-    for (int k = 0; k <= FM.NDIG; ++k)
-        if (a[k] != b[k]) return false;
-    return true;
-}
+using testutil::same;
 
 void random_number(oracle::FMRandom& rnd, FMNumber& x, int i) {
     switch (i % 4) {

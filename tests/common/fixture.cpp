@@ -77,6 +77,13 @@ double ulp_of_got(const FMNumber& got, const mpfr_t ref, int nd) {
     return d;
 }
 
+bool same(const FMNumber& a, const FMNumber& b, int ndig) {
+    if (ndig == 0) ndig = FM.NDIG;
+    for (int k = 0; k <= ndig; ++k)
+        if (a[k] != b[k]) return false;
+    return true;
+}
+
 FMNumber special(int code) {
     FMNumber x{};
     FMSETSPECIAL(x, code, 100);

@@ -47,6 +47,9 @@ double strict_ulp_error(const FMNumber& got, const mpfr_t ref, int ndig);
 // ends of the exponent range cost no more than small ones.
 double ulp_of_got(const FMNumber& got, const mpfr_t ref, int nd);
 
+// Words 0..ndig (the current NDIG when 0) of a and b are equal.
+bool same(const FMNumber& a, const FMNumber& b, int ndig = 0);
+
 // A special value (KSP_UNKNOWN, KSP_POS_OVERFLOW, ...) with accuracy word 100.
 FMNumber special(int code);
 

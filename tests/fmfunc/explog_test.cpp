@@ -53,11 +53,7 @@ FMNumber from_mpfr(const mpfr_t v) {
     return x;
 }
 
-bool same_words(const FMNumber& a, const FMNumber& b, int ndig) {
-    for (int k = 0; k <= ndig; ++k)
-        if (a[k] != b[k]) return false;
-    return true;
-}
+bool same_words(const FMNumber& a, const FMNumber& b, int ndig) { return testutil::same(a, b, ndig); }
 
 struct Tally {
     int cases = 0;

@@ -43,11 +43,7 @@ FMNumber value(const std::string& text) {
     return x;
 }
 
-bool same(const FMNumber& a, const FMNumber& b) {
-    for (int k = 0; k <= FM.NDIG; ++k)
-        if (a[k] != b[k]) return false;
-    return true;
-}
+using testutil::same;
 
 void cosh_of_pair(FMNumber& x, FMNumber& c) {
     FMNumber s;

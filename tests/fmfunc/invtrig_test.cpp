@@ -62,11 +62,7 @@ FMNumber value(const std::string& text) {
     return number(text);
 }
 
-bool same(const FMNumber& a, const FMNumber& b) {
-    for (int k = 0; k <= FM.NDIG; ++k)
-        if (a[k] != b[k]) return false;
-    return true;
-}
+using testutil::same;
 
 struct Tally {
     int cases = 0;

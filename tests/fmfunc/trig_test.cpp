@@ -34,11 +34,7 @@ FMNumber number(const char* text) { return testutil::from_text(text, ref_bits())
 
 FMNumber special(int code) { return testutil::special_full(code); }
 
-bool same(const FMNumber& a, const FMNumber& b) {
-    for (int k = 0; k <= FM.NDIG; ++k)
-        if (a[k] != b[k]) return false;
-    return true;
-}
+using testutil::same;
 
 struct Tally {
     int cases = 0;

@@ -57,12 +57,7 @@ IMNumber M(int v) {
 using testutil::special;
 
 // Same value, digit for digit, at NDIG.
-bool same(const FMNumber& a, const FMNumber& b) {
-    if (a[0] != b[0]) return false;
-    for (int k = 1; k <= FM.NDIG; ++k)
-        if (a[k] != b[k]) return false;
-    return true;
-}
+using testutil::same;
 
 bool exact_zero(const FMNumber& x) {
     if (x[0] != 0) return false;
