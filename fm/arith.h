@@ -171,7 +171,7 @@ inline void move_accumulator(const FMAccumulator& MW, FMNumber& MB) {
     const int n = FM.NDIG;
     const int off = MW[2] == 0 ? 2 : 1;
     double e = MW[1] - (off - 1);
-    for (int k = 1; k <= n; ++k) MB[k] = MW[k + off];
+    std::memcpy(&MB[1], &MW[1 + off], sizeof(double) * n);
     if (MB[1] == 0) e = 0;
     MB[0] = e;
     if (std::fabs(e) > FM.MEXPMX && FM.KLEVEL >= 1) FMLIMT(MB);
