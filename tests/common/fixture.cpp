@@ -43,6 +43,12 @@ void FMLinesFixture::TearDown() {
     FMSET(112);
 }
 
+std::string FMLinesFixture::text() const {
+    std::string all;
+    for (const auto& l : lines) all += l + "\n";
+    return all;
+}
+
 FMNumber number(double e, std::vector<double> digits, double acc) {
     FMNumber x{};
     x[-1] = acc;

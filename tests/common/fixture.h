@@ -32,6 +32,8 @@ protected:
     static void sink(const char* line, int length, void* context);
     void SetUp() override;
     void TearDown() override;
+    // The lines, each ended by '\n'.
+    std::string text() const;
 };
 
 // A number at the current NDIG given word by word: accuracy, exponent, then

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fixture.h"
 #include "common/oracle.h"
 #include "fm/arith.h"
 #include "fm/arith_cases.h"
@@ -21,28 +22,12 @@ using namespace arith_cases;
 
 namespace {
 
-std::vector<std::string>* g_unit6 = nullptr;
-void collect(const char* line, int length, void*) { g_unit6->emplace_back(line, static_cast<size_t>(length)); }
-
-class CoreSpecial : public ::testing::Test {
+class CoreSpecial : public testutil::FMLinesFixture {
 protected:
     void SetUp() override {
         oracle::init();
-        FMSET(112);
-        g_unit6 = &lines;
-        FMSETSINK(collect, nullptr);
+        FMLinesFixture::SetUp();
     }
-    void TearDown() override {
-        FMSETSINK(nullptr, nullptr);
-        g_unit6 = nullptr;
-        FMSET(112);
-    }
-    std::string text() const {
-        std::string s;
-        for (const std::string& l : lines) s += l + "\n";
-        return s;
-    }
-    std::vector<std::string> lines;
 };
 
 // The values the special tables sort arguments into.

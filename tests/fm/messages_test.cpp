@@ -15,14 +15,7 @@
 namespace {
 
 // Captures unit 6 line by line for the life of a test.
-class Unit6 : public testutil::FMLinesFixture {
-protected:
-    std::string text() const {
-        std::string all;
-        for (const auto& l : lines) all += l + "\n";
-        return all;
-    }
-};
+class Unit6 : public testutil::FMLinesFixture {};
 
 using testutil::number;
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/decimal.h"
+#include "common/fixture.h"
 #include "common/oracle.h"
 #include "fm/textio.h"
 
@@ -21,30 +22,17 @@ namespace {
 using testutil::exact_1pe;
 using testutil::rounds_exactly;
 
-std::vector<std::string>* g_lines = nullptr;
-
-void capture(const char* line, int length, void*) {
-    if (g_lines) g_lines->emplace_back(line, static_cast<size_t>(length));
-}
-
-class TextIO : public ::testing::Test {
+class TextIO : public testutil::FMLinesFixture {
 protected:
     void SetUp() override {
         oracle::init();
-        FMSET(112);
-        g_lines = &lines;
-        FMSETSINK(capture, nullptr);
-    }
-    void TearDown() override {
-        FMSETSINK(nullptr, nullptr);
-        g_lines = nullptr;
+        FMLinesFixture::SetUp();
     }
     bool printed(const std::string& piece) const {
         for (const auto& l : lines)
             if (l.find(piece) != std::string::npos) return true;
         return false;
     }
-    std::vector<std::string> lines;
 };
 
 int accuracy_of_fresh_value() {
@@ -511,7 +499,7 @@ TEST_F(TextIO, EditDescriptors) {
 TEST_F(TextIO, RoundTripWithAllDigits) {
     for (int nprec : {112, 1776}) {
         FMSET(nprec);
-        FMSETSINK(capture, nullptr);
+        FMSETSINK(sink, &lines);
         SCOPED_TRACE(FM.NDIG);
         oracle::FMRandom rnd(static_cast<std::uint64_t>(nprec));
         const int n = oracle::sample(nprec == 112 ? 300 : 60);
@@ -537,7 +525,7 @@ TEST_F(TextIO, RoundTripWithAllDigits) {
 TEST_F(TextIO, WrittenForReadingBackInContinuationLines) {
     for (int nprec : {112, 1776}) {
         FMSET(nprec);
-        FMSETSINK(capture, nullptr);
+        FMSETSINK(sink, &lines);
         SCOPED_TRACE(FM.NDIG);
         oracle::FMRandom rnd(5);
         std::FILE* f = std::tmpfile();
