@@ -67,12 +67,10 @@ void run_fm(benchmark::State& state, F f) {
     FMSET(112);
     FMNumber y;
     FMPI(y);  // the saved constants are made once, as in a calculation
-    size_t k = 0;
-    for (auto _ : state) {
+    benchutil::cycle(state, kArgs, [&](size_t k) {
         f(k, y);
         benchmark::DoNotOptimize(y);
-        k = (k + 1) % kArgs;
-    }
+    });
 }
 
 template <class F>
@@ -80,12 +78,10 @@ void run_mpfr(benchmark::State& state, F f) {
     args();
     mpfr_t y;
     mpfr_init2(y, kBits);
-    size_t k = 0;
-    for (auto _ : state) {
+    benchutil::cycle(state, kArgs, [&](size_t k) {
         f(k, y);
         benchmark::DoNotOptimize(y);
-        k = (k + 1) % kArgs;
-    }
+    });
     mpfr_clear(y);
 }
 

@@ -33,33 +33,24 @@ void BM_FMSQRT_112(benchmark::State& state) {
     auto& args = fm_args();
     FMSET(112);
     FMNumber y;
-    size_t k = 0;
-    for (auto _ : state) {
+    benchutil::cycle(state, kArgs, [&](size_t k) {
         FMSQRT(args[k], y);
         benchmark::DoNotOptimize(y);
-        k = (k + 1) % kArgs;
-    }
+    });
 }
 BENCHMARK(BM_FMSQRT_112);
 
 void BM_mpfr_sqrt_373(benchmark::State& state) {
     auto& args = fm_args();
     FMSET(112);
-    std::vector<mpfr_t> a(kArgs);
-    for (int k = 0; k < kArgs; ++k) {
-        mpfr_init2(a[k], 373);
-        oracle::fm_to_mpfr(args[k], FM.NDIG, a[k]);
-    }
+    benchutil::MpfrCopies a(args, FM.NDIG, 373);
     mpfr_t y;
     mpfr_init2(y, 373);
-    size_t k = 0;
-    for (auto _ : state) {
+    benchutil::cycle(state, kArgs, [&](size_t k) {
         mpfr_sqrt(y, a[k], MPFR_RNDN);
         benchmark::DoNotOptimize(y);
-        k = (k + 1) % kArgs;
-    }
+    });
     mpfr_clear(y);
-    for (auto& v : a) mpfr_clear(v);
 }
 BENCHMARK(BM_mpfr_sqrt_373);
 

@@ -52,12 +52,10 @@ void BM_FMST2M_112(benchmark::State& state) {
     auto& a = args();
     FMSET(112);
     FMNumber y;
-    size_t k = 0;
-    for (auto _ : state) {
+    benchutil::cycle(state, kArgs, [&](size_t k) {
         FMST2M(a.fm_texts[k], y);
         benchmark::DoNotOptimize(y);
-        k = (k + 1) % kArgs;
-    }
+    });
 }
 BENCHMARK(BM_FMST2M_112);
 
@@ -65,12 +63,10 @@ void BM_mpfr_set_str_100(benchmark::State& state) {
     auto& a = args();
     mpfr_t y;
     mpfr_init2(y, kBits);
-    size_t k = 0;
-    for (auto _ : state) {
+    benchutil::cycle(state, kArgs, [&](size_t k) {
         mpfr_set_str(y, a.mpfr_texts[k].c_str(), 10, MPFR_RNDN);
         benchmark::DoNotOptimize(y);
-        k = (k + 1) % kArgs;
-    }
+    });
     mpfr_clear(y);
 }
 BENCHMARK(BM_mpfr_set_str_100);
@@ -79,31 +75,22 @@ void BM_FMFORM_1PE120_100(benchmark::State& state) {
     auto& a = args();
     FMSET(112);
     char field[120];
-    size_t k = 0;
-    for (auto _ : state) {
+    benchutil::cycle(state, kArgs, [&](size_t k) {
         FMFORM("1PE120.100", a.numbers[k], field, 120);
         benchmark::DoNotOptimize(field);
-        k = (k + 1) % kArgs;
-    }
+    });
 }
 BENCHMARK(BM_FMFORM_1PE120_100);
 
 void BM_mpfr_sprintf_100(benchmark::State& state) {
     auto& a = args();
     FMSET(112);
-    std::vector<mpfr_t> v(kArgs);
-    for (int k = 0; k < kArgs; ++k) {
-        mpfr_init2(v[k], kBits);
-        oracle::fm_to_mpfr(a.numbers[k], FM.NDIG, v[k]);
-    }
+    benchutil::MpfrCopies v(a.numbers, FM.NDIG, kBits);
     char text[200];
-    size_t k = 0;
-    for (auto _ : state) {
+    benchutil::cycle(state, kArgs, [&](size_t k) {
         mpfr_sprintf(text, "%.99Re", v[k]);
         benchmark::DoNotOptimize(text);
-        k = (k + 1) % kArgs;
-    }
-    for (auto& x : v) mpfr_clear(x);
+    });
 }
 BENCHMARK(BM_mpfr_sprintf_100);
 

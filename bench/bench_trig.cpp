@@ -69,13 +69,11 @@ void run_fm(benchmark::State& state, F f) {
     FMSET(112);
     FMNumber y, z;
     FMPI(y);  // the saved constants are made once, as in a calculation
-    size_t k = 0;
-    for (auto _ : state) {
+    benchutil::cycle(state, kArgs, [&](size_t k) {
         f(k, y, z);
         benchmark::DoNotOptimize(y);
         benchmark::DoNotOptimize(z);
-        k = (k + 1) % kArgs;
-    }
+    });
 }
 
 template <class F>
@@ -83,13 +81,11 @@ void run_mpfr(benchmark::State& state, F f) {
     args();
     mpfr_t y, z;
     mpfr_inits2(kBits, y, z, nullptr);
-    size_t k = 0;
-    for (auto _ : state) {
+    benchutil::cycle(state, kArgs, [&](size_t k) {
         f(k, y, z);
         benchmark::DoNotOptimize(y);
         benchmark::DoNotOptimize(z);
-        k = (k + 1) % kArgs;
-    }
+    });
     mpfr_clears(y, z, nullptr);
 }
 

@@ -4,15 +4,52 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <mpfr.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
+#include "fm/fmnumber.h"
+
 namespace benchutil {
+
+// The timed loop over a fixed table of n arguments: step(k) once per
+// iteration, k cycling through 0..n-1.
+template <class Step>
+void cycle(benchmark::State& state, std::size_t n, Step step) {
+    std::size_t k = 0;
+    for (auto _ : state) {
+        step(k);
+        k = (k + 1) % n;
+    }
+}
+
+// MPFR copies of FMNumber arguments (ndig digits) at the given precision,
+// cleared when it goes out of scope.
+class MpfrCopies {
+public:
+    MpfrCopies(const std::vector<FMNumber>& xs, int ndig, mpfr_prec_t bits) : v_(xs.size()) {
+        for (std::size_t k = 0; k < xs.size(); ++k) {
+            mpfr_init2(v_[k], bits);
+            oracle::fm_to_mpfr(xs[k], ndig, v_[k]);
+        }
+    }
+    ~MpfrCopies() {
+        for (auto& x : v_) mpfr_clear(x);
+    }
+    MpfrCopies(const MpfrCopies&) = delete;
+    MpfrCopies& operator=(const MpfrCopies&) = delete;
+    mpfr_ptr operator[](std::size_t k) { return v_[k]; }
+
+private:
+    std::vector<mpfr_t> v_;
+};
 
 // Prints as the console reporter does and keeps, by benchmark name, the time
 // per iteration in ns: processor time (less disturbed by other work on a
