@@ -83,7 +83,11 @@ void FMADDS(FMNumber& MA, FMNumber& MB, int NGUARD) {
     w[1] = MA[0] + 1;
     w[2] = 0;
     w[3] = a1;
-    for (int j = 2; j <= k; ++j) w[2 + j] = MA[j];
+    {
+        int j = 2;
+        for (; j < k; j += 2) store_pair(w + 2 + j, load_pair(MA.w + j + 1));
+        if (j == k) w[2 + j] = MA[j];
+    }
     put(3 + k, (k < n ? (k == 0 ? a1 : MA[k + 1]) : 0) + b1);
     // The words where both operands have digits, two at a time.
     const int jboth = std::min(n - k, jmax);
