@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "fm/arith.h"
 #include "fm/machine.h"
@@ -226,11 +227,13 @@ void multiply_rows(const FMNumber& Y, ProductRow* t, int count) {
 // from the back and each is carried as soon as it is summed, so the carry
 // chain overlaps the sums of the columns in front.  Exact: the digit products
 // and their sums are whole numbers below DPIMAX.
-void product_columns(const FMNumber& X, const FMNumber& Y, int last, double* w) {
+// na and nb are the last nonzero digits of X and Y, which the caller has found.
+void product_columns(const FMNumber& X, const FMNumber& Y, int na, int nb, int last, double* w) {
     double xb[NDG2MX + 8], yb[NDG2MX + 24];
-    const int na = load_magnitude(X, xb);
-    xb[na + 3] = xb[na + 4] = 0;
-    const int nb = last_nonzero(Y);
+    xb[0] = 0;
+    xb[1] = std::fabs(X[1]);
+    std::memcpy(xb + 2, &X[2], sizeof(double) * (na - 1));
+    xb[na + 1] = xb[na + 2] = xb[na + 3] = xb[na + 4] = 0;
     double* yr = yb + 8;  // yr[m] = |Y digit nb + 1 - m|, zero outside 1..nb
     yr[-7] = yr[-6] = yr[-5] = yr[-4] = yr[-3] = yr[-2] = yr[-1] = yr[0] = 0;
     for (int m = 1; m <= nb; ++m) yr[m] = Y[nb + 1 - m];
@@ -453,8 +456,9 @@ void FMMPYC(FMNumber& MA, FMNumber& MB, int NGUARD, FMAccumulator& MW) {
         }
         if (za > zb) std::swap(multiplier, multiplicand);
     }
-    if (std::min(last_nonzero(MA), last_nonzero(MB)) <= delay_bounds().KROWS) {
-        product_columns(*multiplicand, *multiplier, last, MW.w);
+    const int na = last_nonzero(*multiplicand), nb = last_nonzero(*multiplier);
+    if (std::min(na, nb) <= delay_bounds().KROWS) {
+        product_columns(*multiplicand, *multiplier, na, nb, last, MW.w);
         return;
     }
     ProductRow row{multiplicand, MW.w, last};
