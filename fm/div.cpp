@@ -87,7 +87,17 @@ void divide_rows(const FMNumber& B, QuotientRow* t, int NGUARD) {
                 const double n2 = l[2] - q * b2;
                 const double n3 = l[3] - q * b3;
                 const double n4 = w[p + 4] - q * b4;
-                for (int j = 5; j <= jmax; ++j) w[p + j] -= q * bd[j];
+                if constexpr (count == 1) {
+                    // The words are independent: two at a time (FMDIVD's
+                    // paired rows gain nothing from it).
+                    const DoublePair vq{q, q};
+                    int j = 5;
+                    for (; j < jmax; j += 2)
+                        store_pair(w + p + j, load_pair(w + p + j) - vq * load_pair(bd + j));
+                    if (j == jmax) w[p + j] -= q * bd[j];
+                } else {
+                    for (int j = 5; j <= jmax; ++j) w[p + j] -= q * bd[j];
+                }
                 l[0] = n1;
                 l[1] = n2;
                 l[2] = n3;
