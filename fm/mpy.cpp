@@ -236,7 +236,14 @@ void product_columns(const FMNumber& X, const FMNumber& Y, int na, int nb, int l
     xb[na + 1] = xb[na + 2] = xb[na + 3] = xb[na + 4] = 0;
     double* yr = yb + 8;  // yr[m] = |Y digit nb + 1 - m|, zero outside 1..nb
     yr[-7] = yr[-6] = yr[-5] = yr[-4] = yr[-3] = yr[-2] = yr[-1] = yr[0] = 0;
-    for (int m = 1; m <= nb; ++m) yr[m] = Y[nb + 1 - m];
+    {
+        int m = 1;
+        for (; m < nb; m += 2) {  // words nb - m and nb + 1 - m, swapped
+            const DoublePair v = load_pair(&Y[nb - m]);
+            store_pair(yr + m, DoublePair{v[1], v[0]});
+        }
+        if (m == nb) yr[m] = Y[1];
+    }
     yr[nb] = std::fabs(Y[1]);
     yr[nb + 1] = yr[nb + 2] = yr[nb + 3] = yr[nb + 4] = yr[nb + 5] = yr[nb + 6] = 0;
     const bool radix7 = FM.MBASE == 1.0e7;
