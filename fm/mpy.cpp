@@ -663,18 +663,26 @@ void FMMPYI(FMNumber& MA, int IVAL, FMNumber& MB) {
         const int g = guard_mpy(FM.KLEVEL, MA[1], base);
         double* w = MWRK.w;
         // Product digit j of |MA| lands on word 2 + front + j.
+        // The rounded quotient by MBASE is exact or one too large (v / MBASE
+        // is far below 2**52 / MBASE): one branch-free fix-up.
+        auto split = [&](double v, double& digit) {
+            const double q = nearest_whole(v * inv);
+            const double r = v - q * base;
+            const double low = r < 0 ? 1.0 : 0.0;
+            digit = r + low * base;
+            return q - low;
+        };
         double carry = 0;
-        for (int j = n; j >= 1; --j) {
-            const double v = iv * (j == 1 ? std::fabs(MA[1]) : MA[j]) + carry;
-            carry = floor_divide(v, base, inv, w[2 + front + j]);
-        }
+        for (int j = n; j >= 2; --j) carry = split(iv * MA[j] + carry, w[2 + front + j]);
+        carry = split(iv * std::fabs(MA[1]) + carry, w[3 + front]);
         for (int j = front; j >= 1; --j) carry = floor_divide(carry, base, inv, w[2 + j]);
         // Leading zero words move out; the first nonzero one goes to word 3.
         int first = 3;
         while (first < 3 + front && w[first] == 0) ++first;
         const int shift = first - 3;
         const int used = 2 + front + n - shift;
-        for (int k = 3; k <= used; ++k) w[k] = w[k + shift];
+        if (shift > 0)
+            for (int k = 3; k <= used; ++k) w[k] = w[k + shift];
         const int last = n + g + 3;
         for (int k = used + 1; k <= last + 1; ++k) w[k] = 0;
         w[1] = MA[0] + front - shift + 1;
