@@ -167,6 +167,40 @@ void tangent(const char* name, bool hyperbolic, ZMNumber& MA, ZMNumber& MB) {
     ZMEXIT(F, W, MB);
 }
 
+// The two-result routines: the pair from one set of real functions; the
+// second result is rounded first, quietly, and the first leaves through the
+// common exit.  A special value in the second sets the flag the exit would.
+void pair_routine(const char* name, void (*pair)(ZMNumber&, ZMNumber*, ZMNumber*), ZMNumber& MA,
+                  ZMNumber& MC, ZMNumber& MS) {
+    static ZMNumber Z, C, S, SOUT;
+    ZMFrame F;
+    if (!ZMENTR(F, name, MA, MA, 1, MC, true)) {
+        ZMCOPY(MC, MS);
+        return;
+    }
+    load(F, MA, Z);
+    if (is_zero(Z)) {
+        FMI2M(1, C.re);
+        zero(C.im);
+        ZMCOPY(Z, S);
+    } else {
+        pair(Z, &C, &S);
+        if (tiny(Z)) ZMCOPY(Z, S);
+    }
+    const int kw = FM.KWMODE;
+    FM.KWMODE = 0;
+    S.re[-1] = std::fmin(S.re[-1], F.ACC);
+    S.im[-1] = std::fmin(S.im[-1], F.ACC);
+    FMEQU(S.re, SOUT.re, FM.NDIG, F.NDSAVE);
+    FMEQU(S.im, SOUT.im, FM.NDIG, F.NDSAVE);
+    FM.KWMODE = kw;
+    ZMEXIT(F, C, MC);
+    const int kflag = FM.KFLAG;
+    ZMCOPY(SOUT, MS);
+    if (kflag == 0 && (ZMSPECIAL(MS.re) || ZMSPECIAL(MS.im)))
+        FM.KFLAG = MS.re[0] == FM.MEXUNK || MS.im[0] == FM.MEXUNK ? -4 : (MS.re[0] == FM.MEXOVF || MS.im[0] == FM.MEXOVF ? -5 : -6);
+}
+
 }  // namespace
 
 // ZMSIN: MB = sin MA.  Domain: any ZMNumber.  Method: sin x cosh y +
@@ -198,36 +232,7 @@ void ZMCOS(ZMNumber& MA, ZMNumber& MB) {
 }
 
 // ZMCSSN: MC = cos MA and MS = sin MA from one set of real functions.
-void ZMCSSN(ZMNumber& MA, ZMNumber& MC, ZMNumber& MS) {
-    static ZMNumber Z, C, S, SOUT;
-    ZMFrame F;
-    if (!ZMENTR(F, "ZMCSSN", MA, MA, 1, MC, true)) {
-        ZMCOPY(MC, MS);
-        return;
-    }
-    load(F, MA, Z);
-    if (is_zero(Z)) {
-        FMI2M(1, C.re);
-        zero(C.im);
-        ZMCOPY(Z, S);
-    } else {
-        cos_sin(Z, &C, &S);
-        if (tiny(Z)) ZMCOPY(Z, S);
-    }
-    // The sine is rounded first, quietly; the cosine leaves through the exit.
-    const int kw = FM.KWMODE;
-    FM.KWMODE = 0;
-    S.re[-1] = std::fmin(S.re[-1], F.ACC);
-    S.im[-1] = std::fmin(S.im[-1], F.ACC);
-    FMEQU(S.re, SOUT.re, FM.NDIG, F.NDSAVE);
-    FMEQU(S.im, SOUT.im, FM.NDIG, F.NDSAVE);
-    FM.KWMODE = kw;
-    ZMEXIT(F, C, MC);
-    const int kflag = FM.KFLAG;
-    ZMCOPY(SOUT, MS);
-    if (kflag == 0 && (ZMSPECIAL(MS.re) || ZMSPECIAL(MS.im)))
-        FM.KFLAG = MS.re[0] == FM.MEXUNK || MS.im[0] == FM.MEXUNK ? -4 : (MS.re[0] == FM.MEXOVF || MS.im[0] == FM.MEXOVF ? -5 : -6);
-}
+void ZMCSSN(ZMNumber& MA, ZMNumber& MC, ZMNumber& MS) { pair_routine("ZMCSSN", cos_sin, MA, MC, MS); }
 
 // ZMSINH: MB = sinh MA = cos y sinh x + i sin y cosh x.  Accuracy as ZMSIN.
 void ZMSINH(ZMNumber& MA, ZMNumber& MB) {
@@ -256,35 +261,7 @@ void ZMCOSH(ZMNumber& MA, ZMNumber& MB) {
 }
 
 // ZMCHSH: MC = cosh MA and MS = sinh MA from one set of real functions.
-void ZMCHSH(ZMNumber& MA, ZMNumber& MC, ZMNumber& MS) {
-    static ZMNumber Z, C, S, SOUT;
-    ZMFrame F;
-    if (!ZMENTR(F, "ZMCHSH", MA, MA, 1, MC, true)) {
-        ZMCOPY(MC, MS);
-        return;
-    }
-    load(F, MA, Z);
-    if (is_zero(Z)) {
-        FMI2M(1, C.re);
-        zero(C.im);
-        ZMCOPY(Z, S);
-    } else {
-        cosh_sinh(Z, &C, &S);
-        if (tiny(Z)) ZMCOPY(Z, S);
-    }
-    const int kw = FM.KWMODE;
-    FM.KWMODE = 0;
-    S.re[-1] = std::fmin(S.re[-1], F.ACC);
-    S.im[-1] = std::fmin(S.im[-1], F.ACC);
-    FMEQU(S.re, SOUT.re, FM.NDIG, F.NDSAVE);
-    FMEQU(S.im, SOUT.im, FM.NDIG, F.NDSAVE);
-    FM.KWMODE = kw;
-    ZMEXIT(F, C, MC);
-    const int kflag = FM.KFLAG;
-    ZMCOPY(SOUT, MS);
-    if (kflag == 0 && (ZMSPECIAL(MS.re) || ZMSPECIAL(MS.im)))
-        FM.KFLAG = MS.re[0] == FM.MEXUNK || MS.im[0] == FM.MEXUNK ? -4 : (MS.re[0] == FM.MEXOVF || MS.im[0] == FM.MEXOVF ? -5 : -6);
-}
+void ZMCHSH(ZMNumber& MA, ZMNumber& MC, ZMNumber& MS) { pair_routine("ZMCHSH", cosh_sinh, MA, MC, MS); }
 
 // ZMTAN: MB = tan MA.  Domain: MA not a pole (a pole gives UNKNOWN).
 // Method: (sin 2x + i sinh 2y)/(cos 2x + cosh 2y) in an accuracy loop.
