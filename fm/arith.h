@@ -233,6 +233,15 @@ void trace_exit(const char* name, FMNumber* const* results, int count);
 // when a warning was written.
 bool validate(const char* name, FMNumber& MA, FMNumber& MB, int nargs, bool& reported);
 
+// The careful entry of FMMPYI and FMDIVI, whose one FMNumber argument is MA:
+// false when MB now holds UNKNOWN (bad settings, a bad or UNKNOWN argument)
+// and the routine is done.
+bool integer_operand_careful(const char* name, FMNumber& MA, FMNumber& MB, double acc);
+inline bool integer_operand_usable(const char* name, FMNumber& MA, FMNumber& MB, double acc) {
+    if (FM.KCHECK != 1 && fast_exponent(MA) && settings_usable()) return true;
+    return integer_operand_careful(name, MA, MB, acc);
+}
+
 // Writes UNKNOWN into MC (words -1..NDIG, NDIG clamped to the array).
 void store_unknown(FMNumber& MC, double acc);
 // Whether a special code from FMCHKA comes with a warning: not for an UNKNOWN

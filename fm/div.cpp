@@ -260,15 +260,9 @@ void FMDIVI(FMNumber& MA, int IVAL, FMNumber& MB) {
     FMENTER("FMDIVI", MA, IVAL);
     follow_base();
     const double accA = MA[-1];
-    if (FM.KCHECK == 1 || !fast_exponent(MA) || !settings_usable()) {
-        bool reported = false;
-        if (!validate("FMDIVI", MA, MA, 1, reported) || MA[0] == FM.MEXUNK) {
-            const int kflag = FM.KFLAG;
-            store_unknown(MB, accA);
-            FM.KFLAG = kflag;
-            FMLEAVE(MB);
-            return;
-        }
+    if (!integer_operand_usable("FMDIVI", MA, MB, accA)) {
+        FMLEAVE(MB);
+        return;
     }
     FM.KFLAG = 0;
     const double iv = std::fabs(static_cast<double>(IVAL));

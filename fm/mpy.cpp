@@ -106,6 +106,15 @@ bool validate(const char* name, FMNumber& MA, FMNumber& MB, int nargs, bool& rep
     return true;
 }
 
+bool integer_operand_careful(const char* name, FMNumber& MA, FMNumber& MB, double acc) {
+    bool reported = false;
+    if (validate(name, MA, MA, 1, reported) && MA[0] != FM.MEXUNK) return true;
+    const int kflag = FM.KFLAG;
+    store_unknown(MB, acc);
+    FM.KFLAG = kflag;
+    return false;
+}
+
 }  // namespace fm_core
 
 namespace {
@@ -623,15 +632,9 @@ void FMMPYI(FMNumber& MA, int IVAL, FMNumber& MB) {
     FMENTER("FMMPYI", MA, IVAL);
     follow_base();
     const double accA = MA[-1];
-    if (FM.KCHECK == 1 || !fast_exponent(MA) || !settings_usable()) {
-        bool reported = false;
-        if (!validate("FMMPYI", MA, MA, 1, reported) || MA[0] == FM.MEXUNK) {
-            const int kflag = FM.KFLAG;
-            store_unknown(MB, accA);
-            FM.KFLAG = kflag;
-            FMLEAVE(MB);
-            return;
-        }
+    if (!integer_operand_usable("FMMPYI", MA, MB, accA)) {
+        FMLEAVE(MB);
+        return;
     }
     FM.KFLAG = 0;
     const double iv = std::fabs(static_cast<double>(IVAL));
