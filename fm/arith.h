@@ -251,4 +251,12 @@ bool special_message_due(FMNumber& MA, FMNumber& MB, int nargs, int KSPCAS);
 // Reports the current negative KFLAG under NAME (at call level 1 only).
 void report(const char* name);
 
+// The relations of FMCOMP and IMCOMP: "EQ NE LT GT LE GE" in upper or lower
+// case as an index (-1 for anything else), whether an order satisfies it, its
+// two characters for the trace, and the comparison warning under NAME.
+int relation_code(const char* LREL);
+bool relation_holds(int code, int ord);
+void relation_text(const char* LREL, char out[3]);
+void comparison_warning(const char* name, const char* text);
+
 }  // namespace fm_core

@@ -9,7 +9,7 @@
 
 using namespace fm_core;
 
-namespace {
+namespace fm_core {
 
 // The relation as an index into "EQ NE LT GT LE GE", -1 when it is none of
 // them.  All upper or all lower case; anything after two characters is ignored.
@@ -31,6 +31,39 @@ void relation_text(const char* LREL, char out[3]) {
     out[1] = LREL && LREL[0] && LREL[1] ? LREL[1] : ' ';
     out[2] = '\0';
 }
+
+// Whether an order (-1, 0, 1) satisfies the relation of relation_code.
+bool relation_holds(int code, int ord) {
+    switch (code) {
+        case 0: return ord == 0;
+        case 1: return ord != 0;
+        case 2: return ord < 0;
+        case 3: return ord > 0;
+        case 4: return ord <= 0;
+        default: return ord >= 0;
+    }
+}
+
+// The warning of a comparison: the standard heading under NAME, then its
+// own two lines.
+void comparison_warning(const char* name, const char* text) {
+    if (FM.KWMODE < 1 || FM.KLEVEL != 1) return;
+    char field[48], line[160];
+    FMPUTLINE("");
+    FMFORMAT_INT(FM.KFLAG, 3, field);
+    std::snprintf(line, sizeof line, " Error of type KFLAG =%s in FM package in routine %s", field, name);
+    FMPUTLINE(line);
+    FMPUTLINE("");
+    FMPUTLINE(text);
+    FMPUTLINE("");
+    FMPUTLINE(" .FALSE. has been returned.");
+    FMPUTLINE("");
+    if (FM.KWMODE >= 2) FMSTOP();
+}
+
+}  // namespace fm_core
+
+namespace {
 
 // -1, 0 or 1 as MA is below, equal to or above MB.  Special values order by
 // their exponent words like finite numbers.
@@ -60,22 +93,6 @@ int order(const FMNumber& MA, const FMNumber& MB) {
     return sign * magnitude;
 }
 
-// The warning of FMCOMP: the standard heading, then its own two lines.
-void comparison_warning(const char* text) {
-    if (FM.KWMODE < 1 || FM.KLEVEL != 1) return;
-    char field[48], line[160];
-    FMPUTLINE("");
-    FMFORMAT_INT(FM.KFLAG, 3, field);
-    std::snprintf(line, sizeof line, " Error of type KFLAG =%s in FM package in routine FMCOMP", field);
-    FMPUTLINE(line);
-    FMPUTLINE("");
-    FMPUTLINE(text);
-    FMPUTLINE("");
-    FMPUTLINE(" .FALSE. has been returned.");
-    FMPUTLINE("");
-    if (FM.KWMODE >= 2) FMSTOP();
-}
-
 }  // namespace
 
 // FMCOMP: MA LREL MB.  Domain: any FMNumbers; LREL one of EQ NE LT GT LE GE in
@@ -100,23 +117,16 @@ bool FMCOMP(FMNumber& MA, const char* LREL, FMNumber& MB) {
     if (code < 0) {
         FM.KFLAG = -4;
         std::snprintf(line, sizeof line, " %s is not one of the six recognized comparisons.", rel);
-        comparison_warning(line);
+        comparison_warning("FMCOMP", line);
     } else if (MA[0] == FM.MEXUNK || MB[0] == FM.MEXUNK) {
         FM.KFLAG = -4;
     } else if (MA[1] == MB[1] && MA[0] == MB[0] && std::fabs(MA[0]) == FM.MEXOVF) {
         FM.KFLAG = -4;
-        comparison_warning(" Two numbers in the same overflow or underflow category cannot be compared.");
+        comparison_warning("FMCOMP", " Two numbers in the same overflow or underflow category cannot be compared.");
     } else {
         FM.KFLAG = 0;
         const int ord = order(MA, MB);
-        switch (code) {
-            case 0: result = ord == 0; break;
-            case 1: result = ord != 0; break;
-            case 2: result = ord < 0; break;
-            case 3: result = ord > 0; break;
-            case 4: result = ord <= 0; break;
-            default: result = ord >= 0; break;
-        }
+        result = relation_holds(code, ord);
     }
     if (FMTRACE_ON(1)) {
         FMNAME("FMCOMP");

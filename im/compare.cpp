@@ -1,41 +1,17 @@
 // Comparison of IMNumbers and the choices built on it.
 #include <cstdio>
 
+#include "fm/arith.h"
 #include "fm/messages.h"
 #include "im/detail.h"
 
 using namespace im_detail;
+using fm_core::comparison_warning;
+using fm_core::relation_code;
+using fm_core::relation_holds;
+using fm_core::relation_text;
 
 namespace {
-
-// The relation as an index into EQ NE LT GT LE GE, -1 for anything else.
-int relation_code(const char* LREL) {
-    static const char* const upper[6] = {"EQ", "NE", "LT", "GT", "LE", "GE"};
-    static const char* const lower[6] = {"eq", "ne", "lt", "gt", "le", "ge"};
-    if (LREL == nullptr || LREL[0] == '\0') return -1;
-    for (int k = 0; k < 6; ++k) {
-        if ((LREL[0] == upper[k][0] && LREL[1] == upper[k][1]) ||
-            (LREL[0] == lower[k][0] && LREL[1] == lower[k][1]))
-            return k;
-    }
-    return -1;
-}
-
-// The warning in the layout of FMCOMP's, under IMCOMP.
-void comparison_warning(const char* text) {
-    if (FM.KWMODE < 1 || FM.KLEVEL != 1) return;
-    char field[48], line[160];
-    FMPUTLINE("");
-    FMFORMAT_INT(FM.KFLAG, 3, field);
-    std::snprintf(line, sizeof line, " Error of type KFLAG =%s in FM package in routine IMCOMP", field);
-    FMPUTLINE(line);
-    FMPUTLINE("");
-    FMPUTLINE(text);
-    FMPUTLINE("");
-    FMPUTLINE(" .FALSE. has been returned.");
-    FMPUTLINE("");
-    if (FM.KWMODE >= 2) FMSTOP();
-}
 
 // Where a value of each kind stands on the line: the overflow values beyond
 // every integer, the underflow values between zero and the integers of their
@@ -55,7 +31,8 @@ bool IMCOMP(IMNumber& MA, const char* LREL, IMNumber& MB) {
     ++FM.KLEVEL;
     FM.KFLAG = 0;
     FMNAME("IMCOMP");
-    char rel[3] = {LREL && LREL[0] ? LREL[0] : ' ', LREL && LREL[0] && LREL[1] ? LREL[1] : ' ', '\0'};
+    char rel[3];
+    relation_text(LREL, rel);
     char line[160];
     if (FMTRACE_ON(2)) {
         FMTRACE_HEAD(2);
@@ -73,12 +50,12 @@ bool IMCOMP(IMNumber& MA, const char* LREL, IMNumber& MB) {
     if (code < 0) {
         FM.KFLAG = -4;
         std::snprintf(line, sizeof line, " %s is not one of the six recognized comparisons.", rel);
-        comparison_warning(line);
+        comparison_warning("IMCOMP", line);
     } else if (ka == Kind::unknown || ka == Kind::invalid || kb == Kind::unknown || kb == Kind::invalid) {
         FM.KFLAG = -4;
     } else if (ka == kb && ka != Kind::finite && MA[1] == MB[1]) {
         FM.KFLAG = -4;
-        comparison_warning(" Two numbers in the same overflow or underflow category cannot be compared.");
+        comparison_warning("IMCOMP", " Two numbers in the same overflow or underflow category cannot be compared.");
     } else {
         static Magnitude a, b;
         int sa = 0, sb = 0;
@@ -87,14 +64,7 @@ bool IMCOMP(IMNumber& MA, const char* LREL, IMNumber& MB) {
         const int ra = rank(ka, MA[1], sa), rb = rank(kb, MB[1], sb);
         int ord = ra == rb ? 0 : (ra < rb ? -1 : 1);
         if (ord == 0 && sa != 0) ord = sa * compare(a, b);
-        switch (code) {
-            case 0: result = ord == 0; break;
-            case 1: result = ord != 0; break;
-            case 2: result = ord < 0; break;
-            case 3: result = ord > 0; break;
-            case 4: result = ord <= 0; break;
-            default: result = ord >= 0; break;
-        }
+        result = relation_holds(code, ord);
     }
     if (FMTRACE_ON(1)) {
         FMNAME("IMCOMP");
