@@ -238,22 +238,8 @@ void FMADDC(FMNumber& MA, FMNumber& MB, FMNumber& MC) {
     const bool sub = FM.KSUBFL == 1;
     const char* name = sub ? "FMSUB" : "FMADD";
     const double accA = MA[-1], accB = MB[-1];
-    if (FM.KCHECK == 1 || !fast_exponent(MA) || !fast_exponent(MB) || !settings_usable()) {
-        int kspcas = 0;
-        FMCHKA(name, 2, MA, MB, kspcas);
-        if (kspcas != 0) {
-            ++FM.KLEVEL;
-            FMSPRS(MA, MB, MC, kspcas);
-            --FM.KLEVEL;
-            return;
-        }
-        if (!settings_usable() || !exponent_sane(MA) || !exponent_sane(MB)) {
-            FM.KFLAG = FM.NDIG < 2 || FM.NDIG > NDG2MX ? -1 : (settings_usable() ? -3 : -2);
-            store_unknown(MC, std::min(accA, accB));
-            report(name);
-            return;
-        }
-    }
+    bool due = false;
+    if (!binary_fast(MA, MB) && binary_careful(name, name, MA, MB, MC, false, due)) return;
     const int n = FM.NDIG;
     if (MA[1] == 0) {
         for (int k = 0; k <= n; ++k) MC[k] = MB[k];

@@ -233,6 +233,17 @@ void trace_exit(const char* name, FMNumber* const* results, int count);
 // when a warning was written.
 bool validate(const char* name, FMNumber& MA, FMNumber& MB, int nargs, bool& reported);
 
+// The careful path of the two-argument operations: FMCHKA with TABLE's
+// special table (one level deeper when quiet), FMSPRS for a special code, or
+// UNKNOWN for unusable settings or exponents, reported under NAME unless
+// quiet.  True when MC already holds the result; `due` then tells a quiet
+// caller whether a warning would have been written.
+inline bool binary_fast(const FMNumber& MA, const FMNumber& MB) {
+    return FM.KCHECK != 1 && fast_exponent(MA) && fast_exponent(MB) && settings_usable();
+}
+bool binary_careful(const char* table, const char* name, FMNumber& MA, FMNumber& MB, FMNumber& MC,
+                    bool quiet, bool& due);
+
 // The careful entry of FMMPYI and FMDIVI, whose one FMNumber argument is MA:
 // false when MB now holds UNKNOWN (bad settings, a bad or UNKNOWN argument)
 // and the routine is done.

@@ -135,25 +135,8 @@ void divide_rows(const FMNumber& B, QuotientRow* t, int NGUARD) {
 bool divide(FMNumber& MA, FMNumber& MB, FMNumber& MC, const char* name, bool quiet) {
     follow_base();
     const double accA = MA[-1], accB = MB[-1];
-    if (FM.KCHECK == 1 || !fast_exponent(MA) || !fast_exponent(MB) || !settings_usable()) {
-        int kspcas = 0;
-        if (quiet) ++FM.KLEVEL;
-        FMCHKA("FMDIV", 2, MA, MB, kspcas);
-        if (quiet) --FM.KLEVEL;
-        if (kspcas != 0) {
-            const bool due = quiet && special_message_due(MA, MB, 2, kspcas);
-            ++FM.KLEVEL;
-            FMSPRS(MA, MB, MC, kspcas);
-            --FM.KLEVEL;
-            return due;
-        }
-        if (!settings_usable() || !exponent_sane(MA) || !exponent_sane(MB)) {
-            FM.KFLAG = FM.NDIG < 2 || FM.NDIG > NDG2MX ? -1 : (settings_usable() ? -3 : -2);
-            store_unknown(MC, std::min(accA, accB));
-            if (!quiet) report(name);
-            return quiet;
-        }
-    }
+    bool due = false;
+    if (!binary_fast(MA, MB) && binary_careful("FMDIV", name, MA, MB, MC, quiet, due)) return due;
     if (MB[1] == 0) {
         store_unknown(MC, std::min(accA, accB));
         FM.KFLAG = -4;

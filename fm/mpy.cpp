@@ -106,6 +106,30 @@ bool validate(const char* name, FMNumber& MA, FMNumber& MB, int nargs, bool& rep
     return true;
 }
 
+bool binary_careful(const char* table, const char* name, FMNumber& MA, FMNumber& MB, FMNumber& MC,
+                    bool quiet, bool& due) {
+    const double acc = std::min(MA[-1], MB[-1]);
+    int kspcas = 0;
+    if (quiet) ++FM.KLEVEL;
+    FMCHKA(table, 2, MA, MB, kspcas);
+    if (quiet) --FM.KLEVEL;
+    if (kspcas != 0) {
+        due = quiet && special_message_due(MA, MB, 2, kspcas);
+        ++FM.KLEVEL;
+        FMSPRS(MA, MB, MC, kspcas);
+        --FM.KLEVEL;
+        return true;
+    }
+    if (!settings_usable() || !exponent_sane(MA) || !exponent_sane(MB)) {
+        FM.KFLAG = FM.NDIG < 2 || FM.NDIG > NDG2MX ? -1 : (settings_usable() ? -3 : -2);
+        store_unknown(MC, acc);
+        if (!quiet) report(name);
+        due = quiet;
+        return true;
+    }
+    return false;
+}
+
 bool integer_operand_careful(const char* name, FMNumber& MA, FMNumber& MB, double acc) {
     bool reported = false;
     if (validate(name, MA, MA, 1, reported) && MA[0] != FM.MEXUNK) return true;
@@ -405,25 +429,8 @@ void store_zero(FMNumber& MC, double acc) {
 bool multiply(FMNumber& MA, FMNumber& MB, FMNumber& MC, const char* name, bool quiet) {
     follow_base();
     const double accA = MA[-1], accB = MB[-1];
-    if (FM.KCHECK == 1 || !fast_exponent(MA) || !fast_exponent(MB) || !settings_usable()) {
-        int kspcas = 0;
-        if (quiet) ++FM.KLEVEL;
-        FMCHKA("FMMPY", 2, MA, MB, kspcas);
-        if (quiet) --FM.KLEVEL;
-        if (kspcas != 0) {
-            const bool due = quiet && special_message_due(MA, MB, 2, kspcas);
-            ++FM.KLEVEL;
-            FMSPRS(MA, MB, MC, kspcas);
-            --FM.KLEVEL;
-            return due;
-        }
-        if (!settings_usable() || !exponent_sane(MA) || !exponent_sane(MB)) {
-            FM.KFLAG = FM.NDIG < 2 || FM.NDIG > NDG2MX ? -1 : (settings_usable() ? -3 : -2);
-            store_unknown(MC, std::min(accA, accB));
-            if (!quiet) report(name);
-            return quiet;
-        }
-    }
+    bool due = false;
+    if (!binary_fast(MA, MB) && binary_careful("FMMPY", name, MA, MB, MC, quiet, due)) return due;
     if (MA[1] == 0 || MB[1] == 0) {
         store_zero(MC, std::min(accA, accB));
         FM.KFLAG = 0;
