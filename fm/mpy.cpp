@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "fm/arith.h"
+#include "fm/kernel_mpy.h"
 #include "fm/machine.h"
 #include "fm/messages.h"
 #include "fm/special.h"
@@ -251,6 +252,10 @@ void multiply_rows(const FMNumber& Y, ProductRow* t, int count) {
     for (int c = 0; c < count; ++c) carry_down(t[c].w, 3, t[c].last);
 }
 
+}  // namespace
+
+namespace fm_core {
+
 // |X| x |Y| into w[2..last], normalized, by columns; for products where no
 // column can pass DPIMAX (at most KROWS digit products in any column), so no
 // normalization is needed before the end.  Each column (word i + j + 1) is a
@@ -261,7 +266,7 @@ void multiply_rows(const FMNumber& Y, ProductRow* t, int count) {
 // chain overlaps the sums of the columns in front.  Exact: the digit products
 // and their sums are whole numbers below DPIMAX.
 // na and nb are the last nonzero digits of X and Y, which the caller has found.
-void product_columns(const FMNumber& X, const FMNumber& Y, int na, int nb, int last, double* w) {
+void product_columns_generic(const FMNumber& X, const FMNumber& Y, int na, int nb, int last, double* w) {
     double xb[NDG2MX + 8], yb[NDG2MX + 24];
     xb[0] = 0;
     xb[1] = std::fabs(X[1]);
@@ -323,72 +328,14 @@ void product_columns(const FMNumber& X, const FMNumber& Y, int na, int nb, int l
     w[2] = radix7 ? to_double(carry) : fcarry;
 }
 
-// |X| squared into w[2..last], normalized, by columns as product_columns
-// does, each cross product formed once and doubled, two columns per pass over
-// the digits (the column in front reaches one digit further down, where the
-// zero padding of the reversed copy makes its extra term zero; an odd column
-// has one more cross product at the top).  Same bounds, same result.
-void square_by_columns(const FMNumber& X, int last, double* w) {
-    double xb[NDG2MX + 8], yb[NDG2MX + 24];
-    const int na = load_magnitude(X, xb);
-    double* yr = yb + 8;  // yr[m] = xb[na + 1 - m], zero outside 1..na
-    yr[-1] = yr[0] = 0;
-    for (int m = 1; m <= na; ++m) yr[m] = xb[na + 1 - m];
-    yr[na + 1] = yr[na + 2] = 0;
-    const bool radix7 = FM.MBASE == 1.0e7;
-    const double base = FM.MBASE, inv = 1.0 / base;
-    std::uint64_t carry = 0;
-    double fcarry = 0;
-    auto settle = [&](int c, double sum) {
-        if (radix7) {
-            const std::uint64_t u = to_unsigned(sum) + carry;
-            carry = u / 10000000;
-            w[c + 1] = to_double(u - carry * 10000000);
-        } else {
-            fcarry = floor_divide(sum + fcarry, base, inv, w[c + 1]);
-        }
-    };
-    int c = last - 1;
-    for (; c >= 3; c -= 2) {
-        // Cross products x_i x_(c-i), i < c - i, for columns c and c - 1.
-        const int ilo = std::max(1, c - 1 - na);
-        const int top = std::min(na, (c - 2) / 2);  // the last i both columns have
-        const double* yd = yr + (na + 1 - c);
-        double s0 = 0, s1 = 0, t0 = 0, t1 = 0;
-        int i = ilo;
-        for (; i + 1 <= top; i += 2) {
-            const double a0 = xb[i], a1 = xb[i + 1];
-            s0 += a0 * yd[i];
-            s1 += a1 * yd[i + 1];
-            t0 += a0 * yd[i + 1];
-            t1 += a1 * yd[i + 2];
-        }
-        for (; i <= top; ++i) {
-            s0 += xb[i] * yd[i];
-            t0 += xb[i] * yd[i + 1];
-        }
-        double s = s0 + s1, t = t0 + t1;
-        // Of the two columns the even one has the diagonal digit squared; when
-        // c is odd it also has one more cross product (i = (c - 1) / 2).
-        const int h = c / 2;  // c even: diagonal of c; c odd: diagonal of c - 1
-        const double square = h <= na ? xb[h] * xb[h] : 0.0;
-        if (c % 2 == 0) {
-            settle(c, 2 * s + square);
-            settle(c - 1, 2 * t);
-        } else {
-            if (h <= na && h >= c - na) s += xb[h] * yd[h];
-            settle(c, 2 * s);
-            settle(c - 1, 2 * t + square);
-        }
-    }
-    for (; c >= 2; --c) {
-        const int ilo = std::max(1, c - na), top = std::min(na, (c - 1) / 2);
-        const double* yd = yr + (na + 1 - c);
-        double s = 0;
-        for (int i = ilo; i <= top; ++i) s += xb[i] * yd[i];
-        settle(c, 2 * s + (c % 2 == 0 && c / 2 <= na ? xb[c / 2] * xb[c / 2] : 0.0));
-    }
-    w[2] = radix7 ? to_double(carry) : fcarry;
+}  // namespace fm_core
+
+namespace {
+
+// The product-column kernel for this processor.
+inline ProductColumns product_columns() {
+    static const ProductColumns kernel = product_columns_kernel();
+    return kernel;
 }
 
 // The square of |MA| into MW by rows, for more than KROWS digits: each cross
@@ -481,7 +428,7 @@ void FMMPYC(FMNumber& MA, FMNumber& MB, int NGUARD, FMAccumulator& MW) {
     }
     const int na = last_nonzero(*multiplicand), nb = last_nonzero(*multiplier);
     if (std::min(na, nb) <= delay_bounds().KROWS) {
-        product_columns(*multiplicand, *multiplier, na, nb, last, MW.w);
+        product_columns()(*multiplicand, *multiplier, na, nb, last, MW.w);
         return;
     }
     ProductRow row{multiplicand, MW.w, last};
@@ -530,8 +477,10 @@ void FMSQR(FMNumber& MA, FMNumber& MB) {
     const int g = guard_mpy(FM.KLEVEL, MA[1], MA[1]);
     const int last = std::min(FM.NDIG + g + 3, LMWA);
     MWRK[1] = 2 * MA[0];
-    if (last_nonzero(MA) <= delay_bounds().KROWS) {
-        square_by_columns(MA, last, MWRK.w);
+    // Within KROWS digits the product columns, whose cost is less than that
+    // of a square by columns with each cross product halved (the same words).
+    if (const int na = last_nonzero(MA); na <= delay_bounds().KROWS) {
+        product_columns()(MA, MA, na, na, last, MWRK.w);
     } else if (delay_bounds().KROWS >= 2) {
         square_by_rows(MA, last, MWRK);
     } else {
@@ -569,7 +518,13 @@ void multiply_shared(const char* name, FMNumber& MA, FMNumber* const* x, FMNumbe
             (*acc_words[c])[1] = MA[0] + (*x[c])[0];
             rows[c] = ProductRow{x[c], acc_words[c]->w, std::min(FM.NDIG + guard[c] + 3, LMWA)};
         }
-        multiply_rows(MA, rows, count);
+        // Within KROWS digits of the shared operand each product goes by
+        // columns (the columns of one product are the rows' sums).
+        if (const int na = last_nonzero(MA); na <= delay_bounds().KROWS) {
+            for (int c = 0; c < count; ++c) product_columns()(*x[c], MA, last_nonzero(*x[c]), na, rows[c].last, rows[c].w);
+        } else {
+            multiply_rows(MA, rows, count);
+        }
         int kflag = 0;
         for (int c = 0; c < count; ++c) {
             round_accumulator(*acc_words[c], guard[c]);
