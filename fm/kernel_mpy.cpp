@@ -23,50 +23,71 @@ bool avx2_fma_usable() {
     return usable;
 }
 
-// As the generic kernel: four neighbouring columns c .. c - 3 per pass over
-// X, here four digits of X per step, so that one pass of 18 digits is five
-// steps of four fused multiply-adds.  The columns are taken from the back
-// into the carry chain as soon as they are summed.
+#define AVX2_FMA __attribute__((target("avx2,fma"), always_inline)) inline
+
+// Lanes hold the words c + 1, c, c - 1, c - 2 (from the back): what passes
+// into a lane comes from the lane before it, the first lane's from the last
+// lane of the group behind.
+AVX2_FMA __m256d from_behind(__m256d behind, __m256d q) {
+    return _mm256_shuffle_pd(_mm256_permute2f128_pd(behind, q, 0x21), q, 0x5);
+}
+
+// The column sums as the generic kernel forms them: four neighbouring columns
+// c .. c - 3 per pass over X, four digits of X per step, so that a pass over
+// 18 digits is five steps of four fused multiply-adds.
+//
+// The normalization is not one carry chain (a division in every link) but
+// two splits of every word at once, to the nearest multiple of MBASE = 10**7,
+// then one borrow.  A column sum S <= DPIMAX < 2**53 is q MBASE + r with
+// q <= 9.01e8 and |r| <= MBASE / 2 + 2 (q, the product with the rounded
+// reciprocal rounded to a whole number, is within 2e-7 of S / MBASE; the
+// remainder, a small whole number, is exact); r plus the q of the word behind
+// is again split into q' <= 91 and r'; u = r' plus the q' behind lies in
+// (-MBASE / 2 - 3, MBASE / 2 + 94).  A negative u borrows one from the word
+// in front.  Two things are left for a last pass, both rare: a word with
+// u = 0 and a borrow from behind is -1, and a spare word of MBASE - 1 may
+// come out as -1 with its MBASE in column 0.  The words come out of the sums
+// four at a time from the back, so each group needs only what the group
+// behind passes on.  For the radix 10**7 only.
 __attribute__((target("avx2,fma"))) void product_columns_avx2(const FMNumber& X, const FMNumber& Y, int na, int nb,
                                                               int last, double* w) {
+    if (FM.MBASE != 1.0e7) {
+        product_columns_generic(X, Y, na, nb, last, w);
+        return;
+    }
     // xb[i] = |X digit i| for i = 1..na, zero from na + 1 on (a step may read
     // three words past the pass).  yr[m] = |Y digit nb + 1 - m|, zero outside
-    // 1..nb: a step of column c reads yr from nb + 1 - c + ilo - ... >= -2 up
-    // to nb + 9.
+    // 1..nb: a step of the group of column c reads yr from
+    // nb + 1 - c + ilo >= -2 up to nb + 9.
     alignas(32) double xb[NDG2MX + 8];
     alignas(32) double yb[NDG2MX + 24];
-    xb[0] = 0;
+    const __m256d zero = _mm256_setzero_pd();
+    int i = 1;
+    for (; i + 3 <= na; i += 4) _mm256_storeu_pd(xb + i, _mm256_loadu_pd(&X[i]));
+    for (; i <= na; ++i) xb[i] = X[i];
+    _mm256_storeu_pd(xb + na + 1, zero);
+    _mm256_storeu_pd(xb + na + 5, zero);
     xb[1] = std::fabs(X[1]);
-    for (int i = 2; i <= na; ++i) xb[i] = X[i];
-    _mm256_storeu_pd(xb + na + 1, _mm256_setzero_pd());
-    _mm256_storeu_pd(xb + na + 5, _mm256_setzero_pd());
     double* yr = yb + 8;
-    _mm256_storeu_pd(yr - 7, _mm256_setzero_pd());
-    _mm256_storeu_pd(yr - 3, _mm256_setzero_pd());
+    _mm256_storeu_pd(yr - 7, zero);
+    _mm256_storeu_pd(yr - 3, zero);
+    int m = 1;
+    for (; m + 3 <= nb; m += 4) _mm256_storeu_pd(yr + m, _mm256_permute4x64_pd(_mm256_loadu_pd(&Y[nb - 2 - m]), 0x1B));
+    for (; m <= nb; ++m) yr[m] = Y[nb + 1 - m];
     yr[nb] = std::fabs(Y[1]);
-    for (int m = 1; m < nb; ++m) yr[m] = Y[nb + 1 - m];
-    _mm256_storeu_pd(yr + nb + 1, _mm256_setzero_pd());
-    _mm256_storeu_pd(yr + nb + 5, _mm256_setzero_pd());
+    _mm256_storeu_pd(yr + nb + 1, zero);
+    _mm256_storeu_pd(yr + nb + 5, zero);
     yr[nb + 9] = 0;
 
-    const bool radix7 = FM.MBASE == 1.0e7;
-    const double base = FM.MBASE, inv = 1.0 / base;
-    std::uint64_t carry = 0;
-    double fcarry = 0;
-    auto settle = [&](int c, double sum) {
-        if (radix7) {
-            const std::uint64_t u = static_cast<std::uint64_t>(static_cast<std::int64_t>(sum)) + carry;
-            carry = u / 10000000;
-            w[c + 1] = static_cast<double>(static_cast<std::int64_t>(u - carry * 10000000));
-        } else {
-            fcarry = floor_divide(sum + fcarry, base, inv, w[c + 1]);
-        }
-    };
+    const __m256d base = _mm256_set1_pd(1.0e7), inv = _mm256_set1_pd(1.0e-7), one = _mm256_set1_pd(1.0);
+    const __m256d magic = _mm256_set1_pd(6755399441055744.0);  // 1.5 * 2**52
+    __m256d q1_behind = zero, q2_behind = zero, borrow_behind = zero, below = zero, word = zero;
+    // Groups down to the one that holds column 1 (word 2, the spare word).
     int c = last - 1;
-    for (; c >= 5; c -= 4) {
+    for (;; c -= 4) {
         const int ilo = std::max(1, c - 3 - nb), ihi = std::min(na, c - 1);
         const double* yd = yr + (nb + 1 - c);
-        __m256d s = _mm256_setzero_pd(), t = s, u = s, v = s;
+        __m256d s = zero, t = zero, u = zero, v = zero;
         for (int i = ilo; i <= ihi; i += 4) {
             const __m256d a = _mm256_loadu_pd(xb + i);
             s = _mm256_fmadd_pd(a, _mm256_loadu_pd(yd + i), s);
@@ -77,21 +98,36 @@ __attribute__((target("avx2,fma"))) void product_columns_avx2(const FMNumber& X,
         // Lanes summed: [s, t, u, v] as one vector.
         const __m256d st = _mm256_hadd_pd(s, t), uv = _mm256_hadd_pd(u, v);
         const __m256d sums = _mm256_add_pd(_mm256_permute2f128_pd(st, uv, 0x20), _mm256_permute2f128_pd(st, uv, 0x31));
-        alignas(32) double col[4];
-        _mm256_store_pd(col, sums);
-        settle(c, col[0]);
-        settle(c - 1, col[1]);
-        settle(c - 2, col[2]);
-        settle(c - 3, col[3]);
+        const __m256d q1 = _mm256_sub_pd(_mm256_fmadd_pd(sums, inv, magic), magic);
+        const __m256d r1 = _mm256_add_pd(_mm256_fnmadd_pd(q1, base, sums), from_behind(q1_behind, q1));
+        const __m256d q2 = _mm256_sub_pd(_mm256_fmadd_pd(r1, inv, magic), magic);
+        const __m256d r2 = _mm256_add_pd(_mm256_fnmadd_pd(q2, base, r1), from_behind(q2_behind, q2));
+        const __m256d borrow = _mm256_cmp_pd(r2, zero, _CMP_LT_OQ);
+        word = _mm256_sub_pd(_mm256_add_pd(r2, _mm256_and_pd(borrow, base)),
+                             _mm256_and_pd(from_behind(borrow_behind, borrow), one));
+        q1_behind = q1;
+        q2_behind = q2;
+        borrow_behind = borrow;
+        if (c < 5) break;
+        below = _mm256_or_pd(below, word);  // the sign bit of a negative word
+        // Words c - 2 .. c + 1 in memory order.
+        _mm256_storeu_pd(w + c - 2, _mm256_permute4x64_pd(word, 0x1B));
     }
-    for (; c >= 2; --c) {
-        const int ilo = std::max(1, c - nb), ihi = std::min(na, c - 1);
-        const double* yd = yr + (nb + 1 - c);
-        double s = 0;
-        for (int i = ilo; i <= ihi; ++i) s += xb[i] * yd[i];
-        settle(c, s);
+    // The last group: columns c .. 1 are words c + 1 .. 2.  What passes from
+    // column 1 (lane c - 1) beyond the spare word is its q' less its borrow.
+    alignas(32) double out[4], beyond[4];
+    _mm256_store_pd(out, word);
+    _mm256_store_pd(beyond, _mm256_sub_pd(q2_behind, _mm256_and_pd(borrow_behind, one)));
+    const double spill = beyond[c - 1];
+    bool fix = _mm256_movemask_pd(below) != 0 || spill != 0;
+    for (int k = 0; k < c; ++k) {
+        w[c + 1 - k] = out[k];
+        fix |= out[k] < 0;
     }
-    w[2] = radix7 ? static_cast<double>(static_cast<std::int64_t>(carry)) : fcarry;
+    if (fix) {
+        carry_down(w, 3, last);
+        w[2] += spill * 1.0e7;
+    }
 }
 
 #endif
