@@ -1,0 +1,172 @@
+// The product-column kernels, each variant called directly (the program
+// picks one by processor, so the others would go untested): the normalized
+// words of the truncated product against an exact sum of the same digit
+// products.
+#include <gmp.h>
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/oracle.h"
+#include "fm/arith.h"
+#include "fm/kernel_mpy.h"
+
+namespace {
+
+struct Variant {
+    const char* name;
+    fm_core::ProductColumns kernel;
+    bool usable;
+};
+
+std::vector<Variant> variants() {
+    std::vector<Variant> v = {{"generic", fm_core::product_columns_generic, true}};
+#if defined(__x86_64__)
+    v.push_back({"avx2", fm_core::product_columns_avx2, fm_core::avx2_fma_usable()});
+#endif
+    return v;
+}
+
+// Words 2..last of the truncated product: T = sum of x_i y_j MBASE**(last -
+// 1 - i - j) over i + j <= last - 1, written in radix MBASE from word last
+// back to word 2.
+std::vector<double> expected_words(const FMNumber& x, const FMNumber& y, int na, int nb, int last) {
+    const unsigned long base = static_cast<unsigned long>(FM.MBASE);
+    mpz_t t, term;
+    mpz_init(t);
+    mpz_init(term);
+    for (int i = 1; i <= na; ++i)
+        for (int j = 1; j <= nb && i + j <= last - 1; ++j) {
+            mpz_set_ui(term, static_cast<unsigned long>(std::fabs(x[i])));
+            mpz_mul_ui(term, term, static_cast<unsigned long>(std::fabs(y[j])));
+            mpz_t scale;
+            mpz_init(scale);
+            mpz_ui_pow_ui(scale, base, static_cast<unsigned long>(last - 1 - i - j));
+            mpz_mul(term, term, scale);
+            mpz_clear(scale);
+            mpz_add(t, t, term);
+        }
+    std::vector<double> w(last + 1, 0.0);
+    for (int k = last; k >= 2; --k) w[k] = static_cast<double>(mpz_fdiv_q_ui(t, t, base));
+    EXPECT_EQ(mpz_sgn(t), 0) << "the product passed the spare word";
+    mpz_clear(t);
+    mpz_clear(term);
+    return w;
+}
+
+struct KernelCase {
+    std::string what;
+    FMNumber x, y;
+    int na, nb, last;
+};
+
+class ProductKernels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        oracle::init();
+        FMSET(112);
+    }
+    void TearDown() override { FMSET(112); }
+
+    // Every usable variant on every case; words 1 and last + 1 must stay as
+    // they were (the exponent word, and the word past the product).
+    void check_all(const std::vector<KernelCase>& cases) {
+        for (const Variant& v : variants()) {
+            if (!v.usable) continue;
+            for (const KernelCase& t : cases) {
+                const std::vector<double> want = expected_words(t.x, t.y, t.na, t.nb, t.last);
+                FMAccumulator acc;
+                for (double& word : acc.w) word = -7;
+                v.kernel(t.x, t.y, t.na, t.nb, t.last, acc.w);
+                for (int k = 2; k <= t.last; ++k)
+                    ASSERT_EQ(acc[k], want[k]) << v.name << ", " << t.what << ": word " << k << " (na " << t.na
+                                               << ", nb " << t.nb << ", last " << t.last << ")";
+                ASSERT_EQ(acc[1], -7) << v.name << ", " << t.what;
+                ASSERT_EQ(acc[t.last + 1], -7) << v.name << ", " << t.what;
+            }
+        }
+    }
+};
+
+FMNumber digits(std::initializer_list<double> d) {
+    FMNumber x{};
+    int k = 1;
+    for (double v : d) x[k++] = v;
+    return x;
+}
+
+// Small cases where the normalization takes its rare turns: a word of
+// MBASE - 1 that a borrow from behind takes below zero, and a spare word of
+// MBASE - 1 whose rounded split passes a unit beyond it.
+TEST_F(ProductKernels, CarriesThatRunThroughWordsOfNines) {
+    const double n = 9999999;
+    std::vector<KernelCase> cases = {
+        {"spare word MBASE - 1", digits({n, n}), digits({n, n}), 2, 2, 6},
+        {"a word MBASE - 1 before a borrow", digits({1}), digits({n, 6000000}), 1, 2, 7},
+        {"a run of words MBASE - 1 before a borrow", digits({1}), digits({n, n, n, n, n, 6000000}), 1, 6, 10},
+        {"negative first digits", digits({-n, n, 3}), digits({-5000000, 1}), 3, 2, 8},
+        {"one digit each", digits({3}), digits({-2}), 1, 1, 5},
+    };
+    FMNumber nines{};
+    for (int k = 1; k <= 90; ++k) nines[k] = n;
+    // KROWS digits of MBASE - 1: the column sums reach their bound.
+    cases.push_back({"largest column sums", nines, nines, 90, 90, 95});
+    cases.push_back({"largest column sums, long multiplier", nines, nines, 90, 90, 120});
+    check_all(cases);
+}
+
+// Random digits, drawn toward 0, MBASE / 2 and MBASE - 1, over the lengths and
+// truncation points the operations use, including operands of unequal length.
+TEST_F(ProductKernels, TruncatedProductsOfRandomDigits) {
+    std::mt19937_64 gen(20261212);
+    auto digit = [&] {
+        switch (gen() % 6) {
+            case 0: return 0.0;
+            case 1: return 9999999.0;
+            case 2: return 5000000.0;
+            default: return static_cast<double>(gen() % 10000000);
+        }
+    };
+    std::vector<KernelCase> cases;
+    for (int ndig : {2, 3, 4, 5, 8, 17, 18, 19, 20, 21, 22, 33, 64, 90}) {
+        for (int r = 0; r < 40; ++r) {
+            KernelCase t{"random, NDIG " + std::to_string(ndig), {}, {}, 0, 0, 0};
+            t.na = r % 3 == 0 ? 1 + static_cast<int>(gen() % ndig) : ndig;
+            t.nb = r % 5 == 0 ? 1 + static_cast<int>(gen() % ndig) : ndig;
+            for (int k = 1; k <= t.na; ++k) t.x[k] = digit();
+            for (int k = 1; k <= t.nb; ++k) t.y[k] = digit();
+            t.x[1] = std::max(1.0, t.x[1]);
+            t.y[1] = std::max(1.0, t.y[1]);
+            t.x[t.na] = std::max(1.0, t.x[t.na]);
+            t.y[t.nb] = std::max(1.0, t.y[t.nb]);
+            t.last = ndig + 2 + static_cast<int>(gen() % 5);  // NDIG + guard digits + 3, 1..4 guard digits
+            cases.push_back(t);
+        }
+    }
+    check_all(cases);
+}
+
+// Radices other than 10**7 (which FMSET never sets, but a caller may): the
+// vector variants hand these to the generic kernel.
+TEST_F(ProductKernels, OtherRadices) {
+    std::mt19937_64 gen(7);
+    std::vector<KernelCase> cases;
+    for (double base : {2.0, 10.0, 65536.0, 1.0e6}) {
+        FM.MBASE = base;
+        FMBCON();
+        const int ndig = 12;
+        KernelCase t{"radix " + std::to_string(base), {}, {}, ndig, ndig, ndig + 5};
+        for (int k = 1; k <= ndig; ++k) {
+            t.x[k] = static_cast<double>(gen() % static_cast<unsigned long>(base));
+            t.y[k] = base - 1;
+        }
+        t.x[1] = base - 1;
+        t.x[ndig] = 1;
+        std::vector<KernelCase> one = {t};
+        check_all(one);
+    }
+}
+
+}  // namespace
