@@ -2,6 +2,8 @@
 #include "fm/kernel_mpy.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <cmath>
 #include <cstdint>
 
@@ -49,12 +51,7 @@ AVX2_FMA __m256d from_behind(__m256d behind, __m256d q) {
 // come out as -1 with its MBASE in column 0.  The words come out of the sums
 // four at a time from the back, so each group needs only what the group
 // behind passes on.  For the radix 10**7 only.
-__attribute__((target("avx2,fma"))) void product_columns_avx2(const FMNumber& X, const FMNumber& Y, int na, int nb,
-                                                              int last, double* w) {
-    if (FM.MBASE != 1.0e7) {
-        product_columns_generic(X, Y, na, nb, last, w);
-        return;
-    }
+AVX2_FMA void columns_avx2(const FMNumber& X, const FMNumber& Y, int na, int nb, int last, double* w) {
     // xb[i] = |X digit i| for i = 1..na, zero from na + 1 on (a step may read
     // three words past the pass).  yr[m] = |Y digit nb + 1 - m|, zero outside
     // 1..nb: a step of the group of column c reads yr from
@@ -63,6 +60,7 @@ __attribute__((target("avx2,fma"))) void product_columns_avx2(const FMNumber& X,
     alignas(32) double yb[NDG2MX + 24];
     const __m256d zero = _mm256_setzero_pd();
     int i = 1;
+#pragma GCC unroll 8
     for (; i + 3 <= na; i += 4) _mm256_storeu_pd(xb + i, _mm256_loadu_pd(&X[i]));
     for (; i <= na; ++i) xb[i] = X[i];
     _mm256_storeu_pd(xb + na + 1, zero);
@@ -72,6 +70,7 @@ __attribute__((target("avx2,fma"))) void product_columns_avx2(const FMNumber& X,
     _mm256_storeu_pd(yr - 7, zero);
     _mm256_storeu_pd(yr - 3, zero);
     int m = 1;
+#pragma GCC unroll 8
     for (; m + 3 <= nb; m += 4) _mm256_storeu_pd(yr + m, _mm256_permute4x64_pd(_mm256_loadu_pd(&Y[nb - 2 - m]), 0x1B));
     for (; m <= nb; ++m) yr[m] = Y[nb + 1 - m];
     yr[nb] = std::fabs(Y[1]);
@@ -84,10 +83,12 @@ __attribute__((target("avx2,fma"))) void product_columns_avx2(const FMNumber& X,
     __m256d q1_behind = zero, q2_behind = zero, borrow_behind = zero, below = zero, word = zero;
     // Groups down to the one that holds column 1 (word 2, the spare word).
     int c = last - 1;
-    for (;; c -= 4) {
+#pragma GCC unroll 8
+    for (; c >= 1; c -= 4) {
         const int ilo = std::max(1, c - 3 - nb), ihi = std::min(na, c - 1);
         const double* yd = yr + (nb + 1 - c);
         __m256d s = zero, t = zero, u = zero, v = zero;
+#pragma GCC unroll 8
         for (int i = ilo; i <= ihi; i += 4) {
             const __m256d a = _mm256_loadu_pd(xb + i);
             s = _mm256_fmadd_pd(a, _mm256_loadu_pd(yd + i), s);
@@ -128,6 +129,36 @@ __attribute__((target("avx2,fma"))) void product_columns_avx2(const FMNumber& X,
         carry_down(w, 3, last);
         w[2] += spill * 1.0e7;
     }
+}
+
+// The sizes of the calculator's products (NDIG about 18 from outside, 20 to
+// 21 inside the functions, with two or three guard digits) as fixed sizes,
+// where every loop above unrolls into straight code.  Words 1..N of both
+// numbers are digits (zero past na or nb), so N = max(na, nb) serves both.
+template <int N, int L>
+__attribute__((target("avx2,fma"))) void columns_fixed(const FMNumber& X, const FMNumber& Y, double* w) {
+    columns_avx2(X, Y, N, N, L, w);
+}
+constexpr int kFixedLow = 16, kFixedHigh = 23;
+using FixedColumns = void (*)(const FMNumber&, const FMNumber&, double*);
+template <int... K>
+constexpr auto fixed_table(std::integer_sequence<int, K...>) {
+    return std::array<FixedColumns, sizeof...(K)>{columns_fixed<kFixedLow + K / 2, kFixedLow + K / 2 + 5 + K % 2>...};
+}
+constexpr auto kFixed = fixed_table(std::make_integer_sequence<int, 2 * (kFixedHigh - kFixedLow + 1)>());
+
+__attribute__((target("avx2,fma"))) void product_columns_avx2(const FMNumber& X, const FMNumber& Y, int na, int nb,
+                                                              int last, double* w) {
+    if (FM.MBASE != 1.0e7) {
+        product_columns_generic(X, Y, na, nb, last, w);
+        return;
+    }
+    const int n = std::max(na, nb), extra = last - n - 5;
+    if (n >= kFixedLow && n <= kFixedHigh && (extra == 0 || extra == 1)) {
+        kFixed[2 * (n - kFixedLow) + extra](X, Y, w);
+        return;
+    }
+    columns_avx2(X, Y, na, nb, last, w);
 }
 
 #endif

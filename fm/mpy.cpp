@@ -364,6 +364,29 @@ void square_by_rows(const FMNumber& MA, int last, FMAccumulator& MW) {
     carry_down(w, 3, last);
 }
 
+// move_accumulator with the digits copied one word at a time.  The kernels
+// have just written the accumulator in vectors, and a wider read that needs
+// two of those stores waits until both have reached the cache; a word
+// always comes from one store.  (The empty asm keeps the loop from becoming a
+// library copy.)
+inline void move_product(const FMAccumulator& MW, FMNumber& MB) {
+    const int n = FM.NDIG;
+    const int off = MW[2] == 0 ? 2 : 1;
+    double e = MW[1] - (off - 1);
+    const double* from = &MW[1 + off];
+    double* to = &MB[1];
+    for (int k = 0; k < n; ++k) {
+        double v = from[k];
+#if defined(__x86_64__)
+        asm("" : "+x"(v));
+#endif
+        to[k] = v;
+    }
+    if (MB[1] == 0) e = 0;
+    MB[0] = e;
+    if (std::fabs(e) > FM.MEXPMX && FM.KLEVEL >= 1) FMLIMT(MB);
+}
+
 void store_zero(FMNumber& MC, double acc) {
     const int n = FM.NDIG;
     MC[-1] = acc;
@@ -388,7 +411,7 @@ bool multiply(FMNumber& MA, FMNumber& MB, FMNumber& MC, const char* name, bool q
     const int g = guard_mpy(FM.KLEVEL, MA[1], MB[1]);
     FMMPYC(MA, MB, g, MWRK);
     round_accumulator(MWRK, g);
-    move_accumulator(MWRK, MC);
+    move_product(MWRK, MC);
     if (negative) MC[1] = -MC[1];
     MC[-1] = accuracy_product(accA, accB, MC);
     if (FM.KFLAG < 0) {
@@ -488,7 +511,7 @@ void FMSQR(FMNumber& MA, FMNumber& MB) {
         multiply_rows(MA, &row, 1);
     }
     round_accumulator(MWRK, g);
-    move_accumulator(MWRK, MB);
+    move_product(MWRK, MB);
     MB[-1] = accuracy_product(acc, acc, MB);
     if (FM.KFLAG < 0) report("FMSQR");
     FMLEAVE(MB);
@@ -529,7 +552,7 @@ void multiply_shared(const char* name, FMNumber& MA, FMNumber* const* x, FMNumbe
         for (int c = 0; c < count; ++c) {
             round_accumulator(*acc_words[c], guard[c]);
             FM.KFLAG = 0;
-            move_accumulator(*acc_words[c], *out[c]);
+            move_product(*acc_words[c], *out[c]);
             if (negative[c]) (*out[c])[1] = -(*out[c])[1];
             (*out[c])[-1] = FM.KACCTR == 1 ? accuracy_product(acc[c], acc[c], *out[c]) : acc[c];
             if (kflag == 0) kflag = FM.KFLAG;
@@ -653,7 +676,7 @@ void FMMPYI(FMNumber& MA, int IVAL, FMNumber& MB) {
         w[1] = MA[0] + front - shift + 1;
         w[2] = 0;
         round_accumulator(MWRK, g);
-        move_accumulator(MWRK, MB);
+        move_product(MWRK, MB);
         if (negative) MB[1] = -MB[1];
         MB[-1] = accuracy_product(accA, accA, MB);
         report("FMMPYI");
