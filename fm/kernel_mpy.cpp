@@ -131,14 +131,131 @@ AVX2_FMA void columns_avx2(const FMNumber& X, const FMNumber& Y, int na, int nb,
     }
 }
 
+// Lanes in the order of the words (column c + 1 in lane l from column c in
+// lane l - 1): what passes into lane l comes from lane l + 1, into lane 3
+// from lane 0 of the next vector.
+AVX2_FMA __m256d from_ahead(__m256d a, __m256d b) {
+    return _mm256_shuffle_pd(a, _mm256_permute2f128_pd(a, b, 0x21), 0x5);
+}
+
+// The lanes l of a vector whose l-th word is Y digit j0 + l that hold
+// digits 1..N (all bits), with digit 1's sign bit cleared.
+template <int N>
+AVX2_FMA __m256d digit_lanes(int j0) {
+    auto lane = [](int j) -> long long { return j < 1 || j > N ? 0 : j == 1 ? 0x7fffffffffffffffLL : -1LL; };
+    return _mm256_castsi256_pd(_mm256_set_epi64x(lane(j0 + 3), lane(j0 + 2), lane(j0 + 1), lane(j0)));
+}
+// The same lanes as a load mask (sign bits set).
+template <int N>
+AVX2_FMA __m256i load_lanes(int j0) {
+    auto lane = [](int j) -> long long { return j < 1 || j > N ? 0 : -1LL; };
+    return _mm256_set_epi64x(lane(j0 + 3), lane(j0 + 2), lane(j0 + 1), lane(j0));
+}
+
 // The sizes of the calculator's products (NDIG about 18 from outside, 20 to
-// 21 inside the functions, with two or three guard digits) as fixed sizes,
-// where every loop above unrolls into straight code.  Words 1..N of both
-// numbers are digits (zero past na or nb), so N = max(na, nb) serves both.
+// 21 inside the functions, with two or three guard digits) at fixed sizes,
+// where every loop unrolls into straight code, in another arrangement: the
+// column sums stay in registers, four columns to a vector (lane l of sums[k]
+// is column 4k + l), and each digit x_i of X adds x_i times the digits
+// y_(4k + l - i) of Y, read from Y itself; a vector that reaches past Y's
+// digits is loaded under a mask, and digit 1 loses its sign.  No copy of
+// the operands is made: a copy read back at other offsets than it was written
+// waits until it has reached the cache.  Words 1..N of both numbers are
+// digits (zero past na or nb), so N = max(na, nb) serves both.  Columns from
+// L on are formed as far as a vector reaches, then cleared.  The
+// normalization is the one above, with the lanes in the other order.
 template <int N, int L>
 __attribute__((target("avx2,fma"))) void columns_fixed(const FMNumber& X, const FMNumber& Y, double* w) {
-    columns_avx2(X, Y, N, N, L, w);
+    constexpr int K = (L + 3) / 4;
+    constexpr int S = K <= 6 ? 2 : 1;  // two sets of sums halve the chains while registers last
+    const __m256d zero = _mm256_setzero_pd();
+    __m256d sums[S][K];
+#pragma GCC unroll 16
+    for (int k = 0; k < K; ++k) {
+        sums[0][k] = zero;
+        sums[S - 1][k] = zero;
+    }
+    const double* y = Y.w + 1;  // y[j] = Y digit j
+#pragma GCC unroll 32
+    for (int i = 1; i <= N; ++i) {
+        const __m256d xi = _mm256_set1_pd(i == 1 ? std::fabs(X[1]) : X[i]);
+        __m256d* set = sums[(i - 1) % S];
+#pragma GCC unroll 16
+        for (int k = 0; k < K; ++k) {
+            const int j0 = 4 * k - i;  // digit of Y in lane 0
+            if (j0 + 3 < 1 || j0 > N) continue;
+            __m256d v;
+            if (j0 >= 2 && j0 + 3 <= N) {
+                v = _mm256_loadu_pd(y + j0);
+            } else {
+                v = _mm256_and_pd(_mm256_maskload_pd(y + j0, load_lanes<N>(j0)), digit_lanes<N>(j0));
+            }
+            set[k] = _mm256_fmadd_pd(xi, v, set[k]);
+        }
+    }
+    __m256d col[K + 1];
+#pragma GCC unroll 16
+    for (int k = 0; k < K; ++k) col[k] = S == 2 ? _mm256_add_pd(sums[0][k], sums[S - 1][k]) : sums[0][k];
+    if constexpr (L % 4 != 0) {  // columns L .. 4K - 1 are not part of the product
+        constexpr int keep = L % 4;
+        col[K - 1] = _mm256_blend_pd(zero, col[K - 1], (1 << keep) - 1);
+    }
+    col[K] = zero;
+
+    const __m256d base = _mm256_set1_pd(1.0e7), inv = _mm256_set1_pd(1.0e-7), one = _mm256_set1_pd(1.0);
+    const __m256d magic = _mm256_set1_pd(6755399441055744.0);  // 1.5 * 2**52
+    __m256d q[K + 1], r[K];
+#pragma GCC unroll 16
+    for (int k = 0; k < K; ++k) {
+        q[k] = _mm256_sub_pd(_mm256_fmadd_pd(col[k], inv, magic), magic);
+        r[k] = _mm256_fnmadd_pd(q[k], base, col[k]);
+    }
+    q[K] = zero;
+#pragma GCC unroll 16
+    for (int k = 0; k < K; ++k) r[k] = _mm256_add_pd(r[k], from_ahead(q[k], q[k + 1]));
+#pragma GCC unroll 16
+    for (int k = 0; k < K; ++k) {
+        q[k] = _mm256_sub_pd(_mm256_fmadd_pd(r[k], inv, magic), magic);
+        r[k] = _mm256_fnmadd_pd(q[k], base, r[k]);
+    }
+    __m256d borrow[K + 1];
+#pragma GCC unroll 16
+    for (int k = 0; k < K; ++k) {
+        r[k] = _mm256_add_pd(r[k], from_ahead(q[k], q[k + 1]));
+        borrow[k] = _mm256_cmp_pd(r[k], zero, _CMP_LT_OQ);
+    }
+    borrow[K] = zero;
+    __m256d below = zero;
+#pragma GCC unroll 16
+    for (int k = 0; k < K; ++k) {
+        r[k] = _mm256_sub_pd(_mm256_add_pd(r[k], _mm256_and_pd(borrow[k], base)),
+                             _mm256_and_pd(from_ahead(borrow[k], borrow[k + 1]), one));
+        below = _mm256_or_pd(below, r[k]);  // the sign bit of a negative word
+    }
+    // Column c is word c + 1: vector k goes to words 4k + 1 .. 4k + 4, but
+    // for word 1 (the exponent; column 0 holds what passed beyond the spare
+    // word) and the words past L.
+    alignas(32) double first[4];
+    _mm256_store_pd(first, r[0]);
+    w[2] = first[1];
+    w[3] = first[2];
+    w[4] = first[3];
+#pragma GCC unroll 16
+    for (int k = 1; k < K; ++k) {
+        if (4 * k + 4 <= L) {
+            _mm256_storeu_pd(w + 4 * k + 1, r[k]);
+        } else {
+            constexpr int words = L % 4;  // words 4k + 1 .. L
+            _mm256_maskstore_pd(w + 4 * k + 1, _mm256_set_epi64x(0, words > 2 ? -1 : 0, words > 1 ? -1 : 0, -1), r[k]);
+        }
+    }
+    const double spill = first[0];
+    if (_mm256_movemask_pd(below) != 0 || spill != 0) {
+        carry_down(w, 3, L);
+        w[2] += spill * 1.0e7;
+    }
 }
+
 constexpr int kFixedLow = 16, kFixedHigh = 23;
 using FixedColumns = void (*)(const FMNumber&, const FMNumber&, double*);
 template <int... K>
