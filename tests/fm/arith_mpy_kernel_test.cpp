@@ -109,6 +109,19 @@ TEST_F(ProductKernels, CarriesThatRunThroughWordsOfNines) {
         {"negative first digits", digits({-n, n, 3}), digits({-5000000, 1}), 3, 2, 8},
         {"one digit each", digits({3}), digits({-2}), 1, 1, 5},
     };
+    // The same at the sizes of the calculator's products, which have their
+    // own code.
+    for (int len : {16, 18, 21, 23}) {
+        FMNumber all{}, borrow{};
+        for (int k = 1; k <= len; ++k) all[k] = n;
+        borrow[1] = n;
+        borrow[2] = 6000000;
+        borrow[len] = 1;
+        const std::string size = ", " + std::to_string(len) + " digits";
+        cases.push_back({"spare word MBASE - 1" + size, all, all, len, len, len + 5});
+        cases.push_back({"spare word MBASE - 1, three guard digits" + size, all, all, len, len, len + 6});
+        cases.push_back({"a word MBASE - 1 before a borrow" + size, digits({1}), borrow, 1, len, len + 5});
+    }
     FMNumber nines{};
     for (int k = 1; k <= 90; ++k) nines[k] = n;
     // KROWS digits of MBASE - 1: the column sums reach their bound.
@@ -130,7 +143,7 @@ TEST_F(ProductKernels, TruncatedProductsOfRandomDigits) {
         }
     };
     std::vector<KernelCase> cases;
-    for (int ndig : {2, 3, 4, 5, 8, 17, 18, 19, 20, 21, 22, 33, 64, 90}) {
+    for (int ndig : {2, 3, 4, 5, 8, 16, 17, 18, 19, 20, 21, 22, 23, 24, 33, 64, 90}) {
         for (int r = 0; r < 40; ++r) {
             KernelCase t{"random, NDIG " + std::to_string(ndig), {}, {}, 0, 0, 0};
             t.na = r % 3 == 0 ? 1 + static_cast<int>(gen() % ndig) : ndig;
