@@ -256,7 +256,7 @@ __attribute__((target("avx2,fma"))) void columns_fixed(const FMNumber& X, const 
     }
 }
 
-constexpr int kFixedLow = 16, kFixedHigh = 23;
+constexpr int kFixedLow = 2, kFixedHigh = 26;
 using FixedColumns = void (*)(const FMNumber&, const FMNumber&, double*);
 template <int... K>
 constexpr auto fixed_table(std::integer_sequence<int, K...>) {

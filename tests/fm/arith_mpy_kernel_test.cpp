@@ -143,7 +143,10 @@ TEST_F(ProductKernels, TruncatedProductsOfRandomDigits) {
         }
     };
     std::vector<KernelCase> cases;
-    for (int ndig : {2, 3, 4, 5, 8, 16, 17, 18, 19, 20, 21, 22, 23, 24, 33, 64, 90}) {
+    std::vector<int> sizes;
+    for (int ndig = 2; ndig <= 27; ++ndig) sizes.push_back(ndig);  // each size with code of its own, and one past
+    for (int ndig : {33, 64, 90}) sizes.push_back(ndig);
+    for (int ndig : sizes) {
         for (int r = 0; r < 40; ++r) {
             KernelCase t{"random, NDIG " + std::to_string(ndig), {}, {}, 0, 0, 0};
             t.na = r % 3 == 0 ? 1 + static_cast<int>(gen() % ndig) : ndig;
