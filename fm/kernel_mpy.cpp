@@ -131,6 +131,11 @@ AVX2_FMA void columns_avx2(const FMNumber& X, const FMNumber& Y, int na, int nb,
     }
 }
 
+// The mask of lanes 0 .. count - 1 (none for count <= 0, all for count >= 4).
+AVX2_FMA __m256i first_lanes(int count) {
+    return _mm256_cmpgt_epi64(_mm256_set1_epi64x(count), _mm256_set_epi64x(3, 2, 1, 0));
+}
+
 // Lanes in the order of the words (column c + 1 in lane l from column c in
 // lane l - 1): what passes into lane l comes from lane l + 1, into lane 3
 // from lane 0 of the next vector.
@@ -278,7 +283,54 @@ __attribute__((target("avx2,fma"))) void product_columns_avx2(const FMNumber& X,
     columns_avx2(X, Y, na, nb, last, w);
 }
 
+// The words t = 0 .. front + n (word t is w[2 + t]) in vectors of four from
+// the back: digit t - front of MA times iv, each below DPIMAX, normalized as
+// the product columns are (two rounded splits of every word, then one
+// borrow).  Word 0 (w[2]) takes nothing, since iv < MBASE**front; a word
+// left at -1, or anything in word 0, goes to carry_down.
+__attribute__((target("avx2,fma"))) void integer_product_avx2(const FMNumber& MA, double iv, int n, int front,
+                                                              double* w) {
+    if (FM.MBASE != 1.0e7) {
+        integer_product_generic(MA, iv, n, front, w);
+        return;
+    }
+    const __m256d zero = _mm256_setzero_pd(), base = _mm256_set1_pd(1.0e7), inv = _mm256_set1_pd(1.0e-7);
+    const __m256d one = _mm256_set1_pd(1.0), magic = _mm256_set1_pd(6755399441055744.0);  // 1.5 * 2**52
+    const __m256d times = _mm256_set1_pd(iv);
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+    const int top = front + n;
+    __m256d q1_ahead = zero, q2_ahead = zero, borrow_ahead = zero, below = zero, word = zero;
+    for (int t = top & ~3; t >= 0; t -= 4) {
+        // Lane l: digit t + l - front, where 1 <= that <= n.
+        const int d = t - front;
+        const __m256i digits = _mm256_and_si256(first_lanes(n + 1 - d), _mm256_xor_si256(first_lanes(1 - d), _mm256_set1_epi64x(-1)));
+        const __m256d x = _mm256_and_pd(_mm256_maskload_pd(MA.w + 1 + d, digits), magnitude);
+        const __m256d p = _mm256_mul_pd(x, times);
+        const __m256d q1 = _mm256_sub_pd(_mm256_fmadd_pd(p, inv, magic), magic);
+        const __m256d r1 = _mm256_add_pd(_mm256_fnmadd_pd(q1, base, p), from_ahead(q1, q1_ahead));
+        const __m256d q2 = _mm256_sub_pd(_mm256_fmadd_pd(r1, inv, magic), magic);
+        const __m256d r2 = _mm256_add_pd(_mm256_fnmadd_pd(q2, base, r1), from_ahead(q2, q2_ahead));
+        const __m256d borrow = _mm256_cmp_pd(r2, zero, _CMP_LT_OQ);
+        word = _mm256_sub_pd(_mm256_add_pd(r2, _mm256_and_pd(borrow, base)),
+                             _mm256_and_pd(from_ahead(borrow, borrow_ahead), one));
+        below = _mm256_or_pd(below, word);  // the sign bit of a negative word
+        q1_ahead = q1;
+        q2_ahead = q2;
+        borrow_ahead = borrow;
+        // Words past the top are zero and are cleared by the caller.
+        _mm256_storeu_pd(w + 2 + t, word);
+    }
+    if (_mm256_movemask_pd(below) != 0 || w[2] != 0) carry_down(w, 3, 2 + top);
+}
+
 #endif
+
+IntegerProduct integer_product_kernel() {
+#if defined(__x86_64__)
+    if (avx2_fma_usable()) return integer_product_avx2;
+#endif
+    return integer_product_generic;
+}
 
 ProductColumns product_columns_kernel() {
 #if defined(__x86_64__)

@@ -25,4 +25,15 @@ bool avx2_fma_usable();
 // The variant for this processor, chosen once.
 ProductColumns product_columns_kernel();
 
+// |MA| x iv for a whole number 2 <= iv <= DPIMAX / MBASE, exact: digit j of
+// MA (j = 1..n) lands on w[2 + front + j], the carry out of digit 1 in the
+// front words w[3 .. 2 + front]; all normalized.  iv < MBASE**front.
+using IntegerProduct = void (*)(const FMNumber& MA, double iv, int n, int front, double* w);
+void integer_product_generic(const FMNumber& MA, double iv, int n, int front, double* w);
+#if defined(__x86_64__)
+// Four-double vectors; only where avx2_fma_usable().
+void integer_product_avx2(const FMNumber& MA, double iv, int n, int front, double* w);
+#endif
+IntegerProduct integer_product_kernel();
+
 }  // namespace fm_core

@@ -328,6 +328,24 @@ void product_columns_generic(const FMNumber& X, const FMNumber& Y, int na, int n
     w[2] = radix7 ? to_double(carry) : fcarry;
 }
 
+// |MA| x iv digit for digit from the back.  The rounded quotient by MBASE is
+// exact or one too large (v / MBASE is far below 2**52 / MBASE): one
+// branch-free fix-up.
+void integer_product_generic(const FMNumber& MA, double iv, int n, int front, double* w) {
+    const double base = FM.MBASE, inv = 1.0 / base;
+    auto split = [&](double v, double& digit) {
+        const double q = nearest_whole(v * inv);
+        const double r = v - q * base;
+        const double low = r < 0 ? 1.0 : 0.0;
+        digit = r + low * base;
+        return q - low;
+    };
+    double carry = 0;
+    for (int j = n; j >= 2; --j) carry = split(iv * MA[j] + carry, w[2 + front + j]);
+    carry = split(iv * std::fabs(MA[1]) + carry, w[3 + front]);
+    for (int j = front; j >= 1; --j) carry = floor_divide(carry, base, inv, w[2 + j]);
+}
+
 }  // namespace fm_core
 
 namespace {
@@ -335,6 +353,12 @@ namespace {
 // The product-column kernel for this processor.
 inline ProductColumns product_columns() {
     static const ProductColumns kernel = product_columns_kernel();
+    return kernel;
+}
+
+// The same for the products by a machine integer.
+inline IntegerProduct integer_product() {
+    static const IntegerProduct kernel = integer_product_kernel();
     return kernel;
 }
 
@@ -645,25 +669,15 @@ void FMMPYI(FMNumber& MA, int IVAL, FMNumber& MB) {
     } else {
         const int n = FM.NDIG;
         const double base = FM.MBASE;
-        const double inv = 1.0 / base;
         // Words the carry can add in front: trunc(ln|IVAL| / ln MBASE) + 1.
-        const int front = static_cast<int>(std::log(iv) / FM.DLNMB) + 1;
+        // Any count that holds the carry (iv < MBASE**front) gives the same
+        // result, as leading zero words shift out again: for the radix 10**7,
+        // where iv <= DPIMAX / MBASE < MBASE**2, without the logarithm.
+        const int front = base == 1.0e7 ? (iv < base ? 1 : 2) : static_cast<int>(std::log(iv) / FM.DLNMB) + 1;
         const int g = guard_mpy(FM.KLEVEL, MA[1], base);
         double* w = MWRK.w;
         // Product digit j of |MA| lands on word 2 + front + j.
-        // The rounded quotient by MBASE is exact or one too large (v / MBASE
-        // is far below 2**52 / MBASE): one branch-free fix-up.
-        auto split = [&](double v, double& digit) {
-            const double q = nearest_whole(v * inv);
-            const double r = v - q * base;
-            const double low = r < 0 ? 1.0 : 0.0;
-            digit = r + low * base;
-            return q - low;
-        };
-        double carry = 0;
-        for (int j = n; j >= 2; --j) carry = split(iv * MA[j] + carry, w[2 + front + j]);
-        carry = split(iv * std::fabs(MA[1]) + carry, w[3 + front]);
-        for (int j = front; j >= 1; --j) carry = floor_divide(carry, base, inv, w[2 + j]);
+        integer_product()(MA, iv, n, front, w);
         // Leading zero words move out; the first nonzero one goes to word 3.
         int first = 3;
         while (first < 3 + front && w[first] == 0) ++first;

@@ -1,7 +1,7 @@
-// The product-column kernels, each variant called directly (the program
-// picks one by processor, so the others would go untested): the normalized
-// words of the truncated product against an exact sum of the same digit
-// products.
+// The product kernels, each variant called directly (the program picks one
+// by processor, so the others would go untested): the normalized words of
+// the truncated product against an exact sum of the same digit products, and
+// the exact product by a machine integer.
 #include <gmp.h>
 #include <gtest/gtest.h>
 
@@ -182,6 +182,53 @@ TEST_F(ProductKernels, OtherRadices) {
         t.x[ndig] = 1;
         std::vector<KernelCase> one = {t};
         check_all(one);
+    }
+}
+
+struct IntegerVariant {
+    const char* name;
+    fm_core::IntegerProduct kernel;
+    bool usable;
+};
+
+// Products by a machine integer: the digits of iv x |MA| in the front words
+// and the words of MA's digits, for multipliers at the edges of one and two
+// front words and at the largest allowed, DPIMAX / MBASE.
+TEST_F(ProductKernels, IntegerProducts) {
+    std::vector<IntegerVariant> kernels = {{"generic", fm_core::integer_product_generic, true}};
+#if defined(__x86_64__)
+    kernels.push_back({"avx2", fm_core::integer_product_avx2, fm_core::avx2_fma_usable()});
+#endif
+    const double largest = std::trunc(FM.DPIMAX / FM.MBASE);
+    std::mt19937_64 gen(99);
+    for (const IntegerVariant& v : kernels) {
+        if (!v.usable) continue;
+        for (int n : {2, 3, 5, 18, 21, 64, 326}) {
+            for (double iv : {2.0, 3.0, 9999999.0, 10000000.0, 10000001.0, 123456789.0, largest}) {
+                for (bool nines : {false, true}) {
+                    FMNumber x{};
+                    for (int k = 1; k <= n; ++k) x[k] = nines ? 9999999.0 : static_cast<double>(gen() % 10000000);
+                    x[1] = -std::max(1.0, x[1]);  // the sign of digit 1 is not the product's concern
+                    const int front = iv < FM.MBASE ? 1 : 2;
+                    mpz_t t;
+                    mpz_init(t);
+                    for (int k = 1; k <= n; ++k) {
+                        mpz_mul_ui(t, t, 10000000);
+                        mpz_add_ui(t, t, static_cast<unsigned long>(std::fabs(x[k])));
+                    }
+                    mpz_mul_ui(t, t, static_cast<unsigned long>(iv));
+                    FMAccumulator acc;
+                    for (double& word : acc.w) word = -7;
+                    v.kernel(x, iv, n, front, acc.w);
+                    for (int k = 2 + front + n; k >= 3; --k) {
+                        const double want = static_cast<double>(mpz_fdiv_q_ui(t, t, 10000000));
+                        ASSERT_EQ(acc[k], want) << v.name << ": n " << n << ", iv " << iv << ", word " << k;
+                    }
+                    EXPECT_EQ(mpz_sgn(t), 0);
+                    mpz_clear(t);
+                }
+            }
+        }
     }
 }
 
