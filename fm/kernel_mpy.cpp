@@ -1,11 +1,12 @@
-// The four-double variant of the product columns and the choice of variant.
+// The vector variants of the product kernels (four doubles with fused
+// multiply-add) and the choice of variant for the processor.
 #include "fm/kernel_mpy.h"
 
 #include <algorithm>
 #include <array>
-#include <utility>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "fm/arith.h"
 
@@ -60,7 +61,6 @@ AVX2_FMA void columns_avx2(const FMNumber& X, const FMNumber& Y, int na, int nb,
     alignas(32) double yb[NDG2MX + 24];
     const __m256d zero = _mm256_setzero_pd();
     int i = 1;
-#pragma GCC unroll 8
     for (; i + 3 <= na; i += 4) _mm256_storeu_pd(xb + i, _mm256_loadu_pd(&X[i]));
     for (; i <= na; ++i) xb[i] = X[i];
     _mm256_storeu_pd(xb + na + 1, zero);
@@ -70,7 +70,6 @@ AVX2_FMA void columns_avx2(const FMNumber& X, const FMNumber& Y, int na, int nb,
     _mm256_storeu_pd(yr - 7, zero);
     _mm256_storeu_pd(yr - 3, zero);
     int m = 1;
-#pragma GCC unroll 8
     for (; m + 3 <= nb; m += 4) _mm256_storeu_pd(yr + m, _mm256_permute4x64_pd(_mm256_loadu_pd(&Y[nb - 2 - m]), 0x1B));
     for (; m <= nb; ++m) yr[m] = Y[nb + 1 - m];
     yr[nb] = std::fabs(Y[1]);
@@ -83,12 +82,10 @@ AVX2_FMA void columns_avx2(const FMNumber& X, const FMNumber& Y, int na, int nb,
     __m256d q1_behind = zero, q2_behind = zero, borrow_behind = zero, below = zero, word = zero;
     // Groups down to the one that holds column 1 (word 2, the spare word).
     int c = last - 1;
-#pragma GCC unroll 8
     for (; c >= 1; c -= 4) {
         const int ilo = std::max(1, c - 3 - nb), ihi = std::min(na, c - 1);
         const double* yd = yr + (nb + 1 - c);
         __m256d s = zero, t = zero, u = zero, v = zero;
-#pragma GCC unroll 8
         for (int i = ilo; i <= ihi; i += 4) {
             const __m256d a = _mm256_loadu_pd(xb + i);
             s = _mm256_fmadd_pd(a, _mm256_loadu_pd(yd + i), s);
@@ -136,9 +133,9 @@ AVX2_FMA __m256i first_lanes(int count) {
     return _mm256_cmpgt_epi64(_mm256_set1_epi64x(count), _mm256_set_epi64x(3, 2, 1, 0));
 }
 
-// Lanes in the order of the words (column c + 1 in lane l from column c in
-// lane l - 1): what passes into lane l comes from lane l + 1, into lane 3
-// from lane 0 of the next vector.
+// Lanes in memory order (lane l + 1 holds the word after lane l's): what
+// passes into lane l comes from lane l + 1, into lane 3 from lane 0 of the
+// next vector.
 AVX2_FMA __m256d from_ahead(__m256d a, __m256d b) {
     return _mm256_shuffle_pd(a, _mm256_permute2f128_pd(a, b, 0x21), 0x5);
 }
@@ -193,6 +190,8 @@ __attribute__((target("avx2,fma"))) void columns_fixed(const FMNumber& X, const 
             if (j0 >= 2 && j0 + 3 <= N) {
                 v = _mm256_loadu_pd(y + j0);
             } else {
+                // y + j0 may lie up to one word before the number; lanes outside
+                // digits 1..N are not read.
                 v = _mm256_and_pd(_mm256_maskload_pd(y + j0, load_lanes<N>(j0)), digit_lanes<N>(j0));
             }
             set[k] = _mm256_fmadd_pd(xi, v, set[k]);
