@@ -274,7 +274,9 @@ __attribute__((target("avx2,fma"))) void product_columns_avx2(const FMNumber& X,
         product_columns_generic(X, Y, na, nb, last, w);
         return;
     }
-    const int n = std::max(na, nb), extra = last - n - 5;
+    // Operands with trailing zero digits still take the code of their
+    // precision: words na + 1 .. NDIG (nb + 1 .. NDIG) are zero.
+    const int n = std::max({na, nb, FM.NDIG <= kFixedHigh ? FM.NDIG : 0}), extra = last - n - 5;
     if (n >= kFixedLow && n <= kFixedHigh && (extra == 0 || extra == 1)) {
         kFixed[2 * (n - kFixedLow) + extra](X, Y, w);
         return;

@@ -11,8 +11,9 @@ namespace fm_core {
 // |X| x |Y| into w[2..last], normalized: column c (word c + 1) sums the digit
 // products x_i y_j with i + j = c, for c = 2 .. last - 1 only.  na and nb are
 // the last nonzero digits of X and Y; min(na, nb) <= KROWS, so no column sum
-// passes DPIMAX before the carries are taken.  Words 1 .. max(na, nb) of both
-// numbers may be read (zero past na or nb, as in numbers of that precision).
+// passes DPIMAX before the carries are taken.  Words 1 .. max(na, nb, NDIG)
+// of both numbers may be read: zero past na or nb, as in numbers of the
+// current precision.
 using ProductColumns = void (*)(const FMNumber& X, const FMNumber& Y, int na, int nb, int last, double* w);
 
 // Plain x86-64 (two-double vectors), any processor.
