@@ -184,6 +184,10 @@ inline double nearest_whole(double y) {
     return (y + magic) - magic;
 }
 
+// Whether a whole number (|x| < 2**63) is odd: the tie-to-even test, without
+// the library remainder.
+inline bool odd_whole(double x) { return (static_cast<long long>(x) & 1) != 0; }
+
 // q = floor(x / base) and r = x - q * base in [0, base), exact for whole x
 // with |x| <= DPIMAX and base a power of ten (inv = 1 / base).
 inline double floor_divide(double x, double base, double inv, double& r) {

@@ -1,6 +1,7 @@
 // Division: FMDIV, the shared-divisor quotients FMDIVD, and FMDIVI.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "fm/arith.h"
 #include "fm/machine.h"
@@ -23,6 +24,69 @@ struct QuotientRow {
     double* w;
     double sum;
 };
+
+// The quotient words lo..hi brought into [0, MBASE), the excess carried into
+// word lo - 1.  Rounded trial digits leave about every other word just out of
+// range, so every word gives its carry at once, two words at a time and
+// without a branch: c = floor(x / MBASE) as x / MBASE - 1/2 rounded, shifted
+// by half a unit (exact while |x| stays far below 2**52, which is checked;
+// beyond it the general carry pass).  Then each carry joins the word in
+// front; one that leaves that word out of range passes on (rare), from the back.
+void settle_quotient(double* w, int lo, int hi) {
+    const double base = FM.MBASE, inv = 1.0 / base;
+    static double carry[LMWA + 2];
+    constexpr double magic = 6755399441055744.0;  // as in nearest_whole
+    const DoublePair half{0.5, 0.5}, vinv{inv, inv}, vbase{base, base}, vmagic{magic, magic};
+    const DoublePair limit{1.0e12, 1.0e12}, vmid{(base - 1) / 2, (base - 1) / 2};
+    const MaskPair magnitude{0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
+    MaskPair tame{-1, -1};
+    int k = lo;
+    for (; k < hi; k += 2) {
+        const DoublePair x = load_pair(w + k);
+        tame &= reinterpret_cast<DoublePair>(reinterpret_cast<MaskPair>(x) & magnitude) < limit;
+        const DoublePair c = (((x + half) * vinv - half) + vmagic) - vmagic;
+        store_pair(w + k, x - c * vbase);
+        store_pair(carry + k, c);
+    }
+    if (k == hi) {
+        const double x = w[k];
+        if (!(std::fabs(x) < 1.0e12)) tame[0] = 0;
+        const double c = nearest_whole((x + 0.5) * inv - 0.5);
+        w[k] = x - c * base;
+        carry[k] = c;
+    }
+    if ((tame[0] & tame[1]) == 0) {
+        // Restore the words and take the general pass.
+        for (int j = lo; j <= hi; ++j) w[j] += carry[j] * base;
+        carry_down(w, lo, hi);
+        return;
+    }
+    carry[hi + 1] = 0;
+    MaskPair out{0, 0};
+    k = lo;
+    for (; k < hi; k += 2) {
+        const DoublePair t = load_pair(w + k) + load_pair(carry + k + 1);
+        // Out of [0, MBASE - 1]: farther than (MBASE - 1) / 2 from its middle.
+        const DoublePair d = t - vmid;
+        out |= reinterpret_cast<DoublePair>(reinterpret_cast<MaskPair>(d) & magnitude) > vmid;
+        store_pair(w + k, t);
+    }
+    bool ripple = (out[0] | out[1]) != 0;
+    if (k == hi) {
+        const double t = w[k];  // carry[hi + 1] is 0
+        ripple |= t < 0 || t >= base;
+    }
+    w[lo - 1] += carry[lo];
+    if (ripple) {
+        double c = 0;
+        for (int j = hi; j >= lo; --j) {
+            double r;
+            c = floor_divide(w[j] + c, base, inv, r);
+            w[j] = r;
+        }
+        w[lo - 1] += c;
+    }
+}
 
 template <int count>
 void divide_rows(const FMNumber& B, QuotientRow* t, int NGUARD) {
@@ -91,10 +155,14 @@ void divide_rows(const FMNumber& B, QuotientRow* t, int NGUARD) {
                     // The words are independent: two at a time (FMDIVD's
                     // paired rows gain nothing from it).
                     const DoublePair vq{q, q};
+                    double* r = w + p;
                     int j = 5;
-                    for (; j < jmax; j += 2)
-                        store_pair(w + p + j, load_pair(w + p + j) - vq * load_pair(bd + j));
-                    if (j == jmax) w[p + j] -= q * bd[j];
+                    for (; j + 2 < jmax; j += 4) {
+                        store_pair(r + j, load_pair(r + j) - vq * load_pair(bd + j));
+                        store_pair(r + j + 2, load_pair(r + j + 2) - vq * load_pair(bd + j + 2));
+                    }
+                    for (; j < jmax; j += 2) store_pair(r + j, load_pair(r + j) - vq * load_pair(bd + j));
+                    if (j == jmax) r[j] -= q * bd[j];
                 } else {
                     for (int j = 5; j <= jmax; ++j) w[p + j] -= q * bd[j];
                 }
@@ -127,7 +195,7 @@ void divide_rows(const FMNumber& B, QuotientRow* t, int NGUARD) {
             }
         }
     }
-    for (int c = 0; c < count; ++c) carry_down(t[c].w, 3, last);
+    for (int c = 0; c < count; ++c) settle_quotient(t[c].w, 3, last);
 }
 
 // MC = MA / MB with the guard digits of the current call level; quiet as for
@@ -164,6 +232,38 @@ bool divide(FMNumber& MA, FMNumber& MB, FMNumber& MC, const char* name, bool qui
         return true;
     }
     return false;
+}
+
+// The digits of |MA| / IVAL into w[3..last] (the first nonzero one on word 3),
+// for a divisor and radix whose remainder products fit the type U; returns the
+// exponent lowered by the skipped leading zeros.  Domain: digits of MA whole
+// numbers in [0, MBASE).
+template <typename U>
+double short_division(const FMNumber& MA, U div, U base, double e, int last, double* w) {
+    const int n = FM.NDIG;
+    U rem = 0;
+    const auto next_digit = [&](double d) {
+        const U v = rem * base + static_cast<U>(d);
+        const U q = v / div;
+        rem = v - q * div;
+        return static_cast<double>(q);
+    };
+    int j = 0;
+    for (;;) {
+        ++j;
+        const double q = next_digit(j == 1 ? std::fabs(MA[1]) : (j <= n ? MA[j] : 0));
+        if (q == 0 && j < n + 40) {
+            e -= 1;
+            continue;
+        }
+        w[3] = q;
+        break;
+    }
+    int k = 4;
+    const int jstop = std::min(n, j + last - 3);
+    while (j < jstop) w[k++] = next_digit(MA[++j]);
+    while (k <= last) w[k++] = next_digit(0);
+    return e;
 }
 
 }  // namespace
@@ -277,40 +377,23 @@ void FMDIVI(FMNumber& MA, int IVAL, FMNumber& MB) {
         if (FM.KFLAG < 0 && due) report("FMDIVI");
     } else {
         const int n = FM.NDIG;
-        const double base = FM.MBASE;
         const int g = guard_div(FM.KLEVEL);
-        const double inv = 1.0 / iv;
-        double* w = MWRK.w;
         // Quotient digit j has weight MBASE**(e - j); leading zeros are skipped
-        // so that the first nonzero digit lands on word 3.  The rounded
-        // estimate is at most one too large (|v / iv| < 2 MBASE, so the product
-        // by the reciprocal is far inside half a unit): one branch-free fix-up.
-        double rem = 0;
-        int j = 0;
+        // so that the first nonzero digit lands on word 3.
         double e = MA[0];
         const int last = n + g + 2;
-        const auto next_digit = [&](double d) {
-            const double v = rem * base + d;
-            const double q = nearest_whole(v * inv);
-            const double r = v - q * iv;
-            const double low = r < 0 ? 1.0 : 0.0;
-            rem = r + low * iv;
-            return q - low;
-        };
-        for (;;) {
-            ++j;
-            const double q = next_digit(j == 1 ? std::fabs(MA[1]) : (j <= n ? MA[j] : 0));
-            if (q == 0 && j < n + 40) {
-                e -= 1;
-                continue;
-            }
-            w[3] = q;
-            break;
-        }
-        int k = 4;
-        const int jstop = std::min(n, j + last - 3);
-        while (j < jstop) w[k++] = next_digit(MA[++j]);
-        while (k <= last) w[k++] = next_digit(0);
+        const auto base = static_cast<std::uint64_t>(FM.MBASE);
+        const auto div = static_cast<std::uint64_t>(iv);
+        // The remainder times MBASE plus a digit stays below |IVAL| x MBASE,
+        // which the test above keeps within DPIMAX: machine-integer division
+        // gives each digit and remainder exactly, in one instruction (in 32
+        // bits when they fit, which is faster still).
+        if (div * base <= 0xFFFFFFFFu)
+            e = short_division<std::uint32_t>(MA, static_cast<std::uint32_t>(div), static_cast<std::uint32_t>(base), e,
+                                               last, MWRK.w);
+        else
+            e = short_division<std::uint64_t>(MA, div, base, e, last, MWRK.w);
+        double* w = MWRK.w;
         w[last + 1] = 0;
         w[1] = e + 1;
         w[2] = 0;
