@@ -85,7 +85,7 @@ inline void follow_base() {
 }
 
 // The exponent of MA allows the fast path (false for NaN as well).
-inline bool fast_exponent(const FMNumber& MA) { return MA[0] >= -FM.MEXFST && MA[0] <= FM.MEXFST; }
+inline bool fast_exponent(const FMNumber& MA) { return std::fabs(MA[0]) <= FM.MEXFST; }
 
 // An exponent word that is a number of sensible size (false for NaN): what the
 // careful path insists on before it converts exponent differences to int.

@@ -237,16 +237,18 @@ bool divide(FMNumber& MA, FMNumber& MB, FMNumber& MC, const char* name, bool qui
 // The digits of |MA| / IVAL into w[3..last] (the first nonzero one on word 3),
 // for a divisor and radix whose remainder products fit the type U; returns the
 // exponent lowered by the skipped leading zeros.  Domain: digits of MA whole
-// numbers in [0, MBASE).
-template <typename U>
+// numbers in [0, MBASE).  With PAIRS (radix 10**7, |IVAL| x MBASE**2 within 64
+// bits) two digits are divided at once: the chain from one remainder to the
+// next is what bounds the speed, and this halves it.
+template <typename U, bool PAIRS>
 double short_division(const FMNumber& MA, U div, U base, double e, int last, double* w) {
     const int n = FM.NDIG;
     U rem = 0;
     const auto next_digit = [&](double d) {
-        const U v = rem * base + static_cast<U>(d);
+        const U v = rem * base + static_cast<U>(static_cast<std::int64_t>(d));
         const U q = v / div;
         rem = v - q * div;
-        return static_cast<double>(q);
+        return static_cast<double>(static_cast<std::int64_t>(q));
     };
     int j = 0;
     for (;;) {
@@ -261,6 +263,20 @@ double short_division(const FMNumber& MA, U div, U base, double e, int last, dou
     }
     int k = 4;
     const int jstop = std::min(n, j + last - 3);
+    if constexpr (PAIRS) {
+        constexpr U radix = 10000000;
+        for (; k < last; k += 2) {
+            // (Conversions through the signed type: one instruction each.)
+            const U d1 = j < jstop ? static_cast<U>(static_cast<std::int64_t>(MA[++j])) : 0;
+            const U d2 = j < jstop ? static_cast<U>(static_cast<std::int64_t>(MA[++j])) : 0;
+            const U v = rem * (radix * radix) + (d1 * radix + d2);
+            const U q = v / div;
+            rem = v - q * div;
+            const U high = q / radix;
+            w[k] = static_cast<double>(static_cast<std::int64_t>(high));
+            w[k + 1] = static_cast<double>(static_cast<std::int64_t>(q - high * radix));
+        }
+    }
     while (j < jstop) w[k++] = next_digit(MA[++j]);
     while (k <= last) w[k++] = next_digit(0);
     return e;
@@ -388,11 +404,13 @@ void FMDIVI(FMNumber& MA, int IVAL, FMNumber& MB) {
         // which the test above keeps within DPIMAX: machine-integer division
         // gives each digit and remainder exactly, in one instruction (in 32
         // bits when they fit, which is faster still).
-        if (div * base <= 0xFFFFFFFFu)
-            e = short_division<std::uint32_t>(MA, static_cast<std::uint32_t>(div), static_cast<std::uint32_t>(base), e,
-                                               last, MWRK.w);
+        if (base == 10000000 && iv * 1.0e14 < 1.8e19)
+            e = short_division<std::uint64_t, true>(MA, div, base, e, last, MWRK.w);
+        else if (div * base <= 0xFFFFFFFFu)
+            e = short_division<std::uint32_t, false>(MA, static_cast<std::uint32_t>(div),
+                                                      static_cast<std::uint32_t>(base), e, last, MWRK.w);
         else
-            e = short_division<std::uint64_t>(MA, div, base, e, last, MWRK.w);
+            e = short_division<std::uint64_t, false>(MA, div, base, e, last, MWRK.w);
         double* w = MWRK.w;
         w[last + 1] = 0;
         w[1] = e + 1;
