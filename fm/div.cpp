@@ -88,6 +88,96 @@ void settle_quotient(double* w, int lo, int hi) {
     }
 }
 
+// The loop of divide_rows for one row and four leading words.  Each trial
+// digit is the same as one digit at a time would give; when the next one needs
+// no normalization first, both are taken before the remainder words are
+// touched, and each word then loses q x (its divisor digit) and q' x (the one
+// before) in one pass, in the order one digit at a time would apply them.
+void divide_lead4(QuotientRow& row, double* l, const double* bd, int nb, int last, int top, double reciprocal,
+                  double ldiv) {
+    const int n = FM.NDIG;
+    const double base = FM.MBASE, base2 = base * base, base3 = base2 * base;
+    const double b1 = std::fabs(bd[1]), b2 = bd[2], b3 = n >= 3 ? bd[3] : 0, b4 = n >= 4 ? bd[4] : 0;
+    double* w = row.w;
+    double sum = row.sum;
+    int p = 2;
+    while (p <= last) {
+        const int jmax = std::min(nb, top - p);
+        double x = (l[0] * base3 + l[1] * base2) + (l[2] * base + l[3]);
+        const double q = nearest_whole(x * reciprocal);
+        if (sum + std::fabs(q) > ldiv - 1) {
+            // Normalize the remainder behind the leading word (which takes
+            // what is left in word p and the carries).
+            w[p + 1] = l[1] + l[0] * base;
+            w[p + 2] = l[2];
+            w[p + 3] = l[3];
+            carry_down(w, p + 2, top);
+            l[0] = 0;
+            l[1] = w[p + 1];
+            l[2] = w[p + 2];
+            l[3] = w[p + 3];
+            sum = 0;
+        }
+        w[p] = q;
+        // What is left in word p joins the next leading word.
+        {
+            const double n1 = (l[1] + l[0] * base) - q * b1;
+            const double n2 = l[2] - q * b2;
+            const double n3 = l[3] - q * b3;
+            const double n4 = w[p + 4] - q * b4;
+            l[0] = n1;
+            l[1] = n2;
+            l[2] = n3;
+            l[3] = n4;
+        }
+        sum += std::fabs(q);
+        double* r = w + p;  // r[j] is word p + j
+        if (p < last) {
+            x = (l[0] * base3 + l[1] * base2) + (l[2] * base + l[3]);
+            const double q2 = nearest_whole(x * reciprocal);
+            if (!(sum + std::fabs(q2) > ldiv - 1)) {
+                const int jmax2 = std::min(nb, top - p - 1);  // q2's digits j on words p + 1 + j
+                w[p + 1] = q2;
+                const double w5 = jmax >= 5 ? r[5] - q * bd[5] : r[5];
+                const double n1 = (l[1] + l[0] * base) - q2 * b1;
+                const double n2 = l[2] - q2 * b2;
+                const double n3 = l[3] - q2 * b3;
+                l[0] = n1;
+                l[1] = n2;
+                l[2] = n3;
+                l[3] = w5 - q2 * b4;
+                sum += std::fabs(q2);
+                // Words p + 6 on: q with digit j, q2 with digit j - 1.
+                const int both = std::min(jmax, jmax2 + 1);
+                const DoublePair v1{q, q}, v2{q2, q2};
+                int j = 6;
+                for (; j + 2 < both; j += 4) {
+                    store_pair(r + j, (load_pair(r + j) - v1 * load_pair(bd + j)) - v2 * load_pair(bd + j - 1));
+                    store_pair(r + j + 2,
+                               (load_pair(r + j + 2) - v1 * load_pair(bd + j + 2)) - v2 * load_pair(bd + j + 1));
+                }
+                for (; j < both; j += 2)
+                    store_pair(r + j, (load_pair(r + j) - v1 * load_pair(bd + j)) - v2 * load_pair(bd + j - 1));
+                if (j == both) r[j] = (r[j] - q * bd[j]) - q2 * bd[j - 1];
+                for (j = std::max(6, both + 1); j <= jmax; ++j) r[j] -= q * bd[j];
+                for (j = std::max(6, both + 1); j <= jmax2 + 1; ++j) r[j] -= q2 * bd[j - 1];
+                p += 2;
+                continue;
+            }
+        }
+        const DoublePair vq{q, q};
+        int j = 5;
+        for (; j + 2 < jmax; j += 4) {
+            store_pair(r + j, load_pair(r + j) - vq * load_pair(bd + j));
+            store_pair(r + j + 2, load_pair(r + j + 2) - vq * load_pair(bd + j + 2));
+        }
+        for (; j < jmax; j += 2) store_pair(r + j, load_pair(r + j) - vq * load_pair(bd + j));
+        if (j == jmax) r[j] -= q * bd[j];
+        ++p;
+    }
+    row.sum = sum;
+}
+
 template <int count>
 void divide_rows(const FMNumber& B, QuotientRow* t, int NGUARD) {
     const int n = FM.NDIG;
@@ -125,6 +215,9 @@ void divide_rows(const FMNumber& B, QuotientRow* t, int NGUARD) {
         double L[count][4];
         for (int c = 0; c < count; ++c)
             for (int j = 0; j < 4; ++j) L[c][j] = t[c].w[2 + j];
+        if constexpr (count == 1) {
+            divide_lead4(t[0], L[0], bd, nb, last, top, reciprocal, ldiv);
+        } else {
         for (int p = 2; p <= last; ++p) {
             const int jmax = std::min(nb, top - p);
             for (int c = 0; c < count; ++c) {
@@ -172,6 +265,7 @@ void divide_rows(const FMNumber& B, QuotientRow* t, int NGUARD) {
                 l[3] = n4;
                 t[c].sum += std::fabs(q);
             }
+        }
         }
     } else {
         for (int p = 2; p <= last; ++p) {
