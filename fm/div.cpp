@@ -498,7 +498,7 @@ void FMDIVI(FMNumber& MA, int IVAL, FMNumber& MB) {
         // which the test above keeps within DPIMAX: machine-integer division
         // gives each digit and remainder exactly, in one instruction (in 32
         // bits when they fit, which is faster still).
-        if (base == 10000000 && iv * 1.0e14 < 1.8e19)
+        if (base == 10000000 && div <= 184467)  // |IVAL| x MBASE**2 < 2**64
             e = short_division<std::uint64_t, true>(MA, div, base, e, last, MWRK.w);
         else if (div * base <= 0xFFFFFFFFu)
             e = short_division<std::uint32_t, false>(MA, static_cast<std::uint32_t>(div),
