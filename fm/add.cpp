@@ -89,20 +89,27 @@ void FMADDS(FMNumber& MA, FMNumber& MB, int NGUARD) {
     clear_words(w, end + 1, top + 2);
     // Word i becomes x(i) - MBASE [x(i) >= MBASE] + [x(i+1) >= MBASE]; only a
     // word at MBASE - 1 that receives a carry reaches MBASE and passes it on
-    // (rare), from the back.
+    // (rare), from the back.  The pairs are those the sums were stored in (a
+    // load across two stores would wait for them), taken from the back so
+    // that the carry into a pair's second word is the one just found.
     bool ripple;
     {
         const DoublePair vbase{base, base}, vone{1, 1};
-        MaskPair over{0, 0};
-        for (int i = 2 + k; i <= end; i += 2) {
-            const DoublePair x = load_pair(w + i), y = load_pair(w + i + 1);
-            const MaskPair cx = x >= vbase, cy = y >= vbase;
+        const MaskPair swap{1, 2};
+        const int first = 3 + k;
+        MaskPair next{0, 0}, over{0, 0};
+        for (int i = first + ((end - first) & ~1); i >= first; i -= 2) {
+            const DoublePair x = load_pair(w + i);
+            const MaskPair cx = x >= vbase;
+            const MaskPair cy = __builtin_shuffle(cx, next, swap);
             const DoublePair r = (x - reinterpret_cast<DoublePair>(cx & reinterpret_cast<MaskPair>(vbase))) +
                                  reinterpret_cast<DoublePair>(cy & reinterpret_cast<MaskPair>(vone));
             over |= r >= vbase;
             store_pair(w + i, r);
+            next = cx;
         }
-        ripple = (over[0] | over[1]) != 0;
+        if (next[0] != 0) w[first - 1] += 1;
+        ripple = (over[0] | over[1]) != 0 || w[first - 1] >= base;
     }
     if (ripple) {
         for (int i = end - 1; i >= 3; --i) {
@@ -156,20 +163,31 @@ void FMADDD(FMNumber& MA, FMNumber& MB, int NGUARD) {
     clear_words(w, end + 1, top + 2);
     // Word i becomes x(i) + MBASE [x(i) < 0] - [x(i+1) < 0]; only a word at 0
     // that lends one goes below 0 and passes the borrow on (rare), from the
-    // back.  |MA| >= |MB| keeps the leading word from going negative.
+    // back.  |MA| >= |MB| keeps the leading word from going negative.  Pairs
+    // as the differences were stored, from the back, as in FMADDS.
     bool ripple;
     {
         const DoublePair vbase{base, base}, vone{1, 1}, zero{0, 0};
-        MaskPair under{0, 0};
-        for (int i = std::max(2, 1 + k); i <= end; i += 2) {
-            const DoublePair x = load_pair(w + i), y = load_pair(w + i + 1);
-            const MaskPair bx = x < zero, by = y < zero;
+        const MaskPair swap{1, 2};
+        const int first = 2 + k;
+        MaskPair next{0, 0}, under{0, 0};
+        for (int i = first + ((end - first) & ~1); i >= first; i -= 2) {
+            const DoublePair x = load_pair(w + i);
+            const MaskPair bx = x < zero;
+            const MaskPair by = __builtin_shuffle(bx, next, swap);
             const DoublePair r = (x + reinterpret_cast<DoublePair>(bx & reinterpret_cast<MaskPair>(vbase))) -
                                  reinterpret_cast<DoublePair>(by & reinterpret_cast<MaskPair>(vone));
             under |= r < zero;
             store_pair(w + i, r);
+            next = bx;
         }
         ripple = (under[0] | under[1]) != 0;
+        // The borrow out of the first difference word (none when k = 0: the
+        // leading word is the larger magnitude's).
+        if (first > 2 && next[0] != 0) {
+            w[first - 1] -= 1;
+            ripple = ripple || w[first - 1] < 0;
+        }
     }
     if (ripple) {
         for (int i = end - 1; i > 2; --i) {
