@@ -30,54 +30,48 @@ struct QuotientRow {
 // range, so every word gives its carry at once, two words at a time and
 // without a branch: c = floor(x / MBASE) as x / MBASE - 1/2 rounded, shifted
 // by half a unit (exact while |x| stays far below 2**52, which is checked;
-// beyond it the general carry pass).  Then each carry joins the word in
-// front; one that leaves that word out of range passes on (rare), from the back.
+// beyond it the general carry pass).  Taken from the back, the carry into a
+// pair's second word is the one just found; a carry that leaves the word it
+// joins out of range passes on (rare), from the back.
 void settle_quotient(double* w, int lo, int hi) {
+    static double kept[LMWA + 2];  // the words as they came, for the general pass
     const double base = FM.MBASE, inv = 1.0 / base;
-    static double carry[LMWA + 2];
     constexpr double magic = 6755399441055744.0;  // as in nearest_whole
     const DoublePair half{0.5, 0.5}, vinv{inv, inv}, vbase{base, base}, vmagic{magic, magic};
     const DoublePair limit{1.0e12, 1.0e12}, vmid{(base - 1) / 2, (base - 1) / 2};
-    const MaskPair magnitude{0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
-    MaskPair tame{-1, -1};
-    int k = lo;
-    for (; k < hi; k += 2) {
-        const DoublePair x = load_pair(w + k);
-        tame &= reinterpret_cast<DoublePair>(reinterpret_cast<MaskPair>(x) & magnitude) < limit;
-        const DoublePair c = (((x + half) * vinv - half) + vmagic) - vmagic;
-        store_pair(w + k, x - c * vbase);
-        store_pair(carry + k, c);
-    }
-    if (k == hi) {
-        const double x = w[k];
+    const MaskPair magnitude{0x7fffffffffffffffLL, 0x7fffffffffffffffLL}, swap{1, 2};
+    MaskPair tame{-1, -1}, out{0, 0};
+    DoublePair next{0, 0};  // next[0]: the carry out of the word after the pair
+    int i = hi - 1;
+    if ((hi - lo) % 2 == 0) {
+        // An odd count: the last word alone.
+        const double x = w[hi];
+        kept[hi] = x;
         if (!(std::fabs(x) < 1.0e12)) tame[0] = 0;
         const double c = nearest_whole((x + 0.5) * inv - 0.5);
-        w[k] = x - c * base;
-        carry[k] = c;
+        w[hi] = x - c * base;
+        next[0] = c;
+        i = hi - 2;
     }
-    if ((tame[0] & tame[1]) == 0) {
-        // Restore the words and take the general pass.
-        for (int j = lo; j <= hi; ++j) w[j] += carry[j] * base;
-        carry_down(w, lo, hi);
-        return;
-    }
-    carry[hi + 1] = 0;
-    MaskPair out{0, 0};
-    k = lo;
-    for (; k < hi; k += 2) {
-        const DoublePair t = load_pair(w + k) + load_pair(carry + k + 1);
+    for (; i >= lo; i -= 2) {
+        const DoublePair x = load_pair(w + i);
+        store_pair(kept + i, x);
+        tame &= reinterpret_cast<DoublePair>(reinterpret_cast<MaskPair>(x) & magnitude) < limit;
+        const DoublePair c = (((x + half) * vinv - half) + vmagic) - vmagic;
+        const DoublePair t = (x - c * vbase) + __builtin_shuffle(c, next, swap);
         // Out of [0, MBASE - 1]: farther than (MBASE - 1) / 2 from its middle.
         const DoublePair d = t - vmid;
         out |= reinterpret_cast<DoublePair>(reinterpret_cast<MaskPair>(d) & magnitude) > vmid;
-        store_pair(w + k, t);
+        store_pair(w + i, t);
+        next = c;
     }
-    bool ripple = (out[0] | out[1]) != 0;
-    if (k == hi) {
-        const double t = w[k];  // carry[hi + 1] is 0
-        ripple |= t < 0 || t >= base;
+    if ((tame[0] & tame[1]) == 0) {
+        for (int j = lo; j <= hi; ++j) w[j] = kept[j];
+        carry_down(w, lo, hi);
+        return;
     }
-    w[lo - 1] += carry[lo];
-    if (ripple) {
+    w[lo - 1] += next[0];
+    if ((out[0] | out[1]) != 0) {
         double c = 0;
         for (int j = hi; j >= lo; --j) {
             double r;
