@@ -353,17 +353,23 @@ double short_division(const FMNumber& MA, U div, U base, double e, int last, dou
     const int jstop = std::min(n, j + last - 3);
     if constexpr (PAIRS) {
         constexpr U radix = 10000000;
-        for (; k < last; k += 2) {
-            // (Conversions through the signed type: one instruction each.)
-            const U d1 = j < jstop ? static_cast<U>(static_cast<std::int64_t>(MA[++j])) : 0;
-            const U d2 = j < jstop ? static_cast<U>(static_cast<std::int64_t>(MA[++j])) : 0;
+        const auto pair = [&](U d1, U d2) {
             const U v = rem * (radix * radix) + (d1 * radix + d2);
             const U q = v / div;
             rem = v - q * div;
             const U high = q / radix;
+            // (Conversions through the signed type: one instruction each.)
             w[k] = static_cast<double>(static_cast<std::int64_t>(high));
             w[k + 1] = static_cast<double>(static_cast<std::int64_t>(q - high * radix));
+            k += 2;
+        };
+        const auto digit = [&](int i) { return static_cast<U>(static_cast<std::int64_t>(MA[i])); };
+        while (k < last && j + 2 <= jstop) {
+            pair(digit(j + 1), digit(j + 2));
+            j += 2;
         }
+        if (k < last && j < jstop) pair(digit(++j), 0);
+        while (k < last) pair(0, 0);
     }
     while (j < jstop) w[k++] = next_digit(MA[++j]);
     while (k <= last) w[k++] = next_digit(0);
