@@ -86,6 +86,28 @@ void BM_mpfr_sqr(benchmark::State& state) {
     }
 }
 
+// Division by a small machine integer, as the series divide each term by the
+// next index (2 .. 33 in turn).
+void BM_fm_divi(benchmark::State& state) {
+    Operands& o = ops();
+    int i = 0;
+    for (auto _ : state) {
+        FMDIVI(o.a[i], 2 + (i & 31), o.c);
+        benchmark::DoNotOptimize(o.c.w[2]);
+        i = (i + 1) & (kPairs - 1);
+    }
+}
+
+void BM_mpfr_divi(benchmark::State& state) {
+    Operands& o = ops();
+    int i = 0;
+    for (auto _ : state) {
+        mpfr_div_ui(o.z, o.x[i], 2 + (i & 31), MPFR_RNDN);
+        benchmark::DoNotOptimize(o.z);
+        i = (i + 1) & (kPairs - 1);
+    }
+}
+
 BENCHMARK(BM_fm_binary<FMADD>)->Name("FMADD");
 BENCHMARK(BM_mpfr_binary<mpfr_add>)->Name("mpfr_add");
 BENCHMARK(BM_fm_binary<FMMPY>)->Name("FMMPY");
@@ -94,6 +116,8 @@ BENCHMARK(BM_fm_binary<FMDIV>)->Name("FMDIV");
 BENCHMARK(BM_mpfr_binary<mpfr_div>)->Name("mpfr_div");
 BENCHMARK(BM_fm_sqr)->Name("FMSQR");
 BENCHMARK(BM_mpfr_sqr)->Name("mpfr_sqr");
+BENCHMARK(BM_fm_divi)->Name("FMDIVI");
+BENCHMARK(BM_mpfr_divi)->Name("mpfr_div_ui");
 
 // Keeps the time per iteration of every run, for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -119,14 +143,19 @@ int main(int argc, char** argv) {
     ops();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const char* pairs[][2] = {{"FMADD", "mpfr_add"}, {"FMMPY", "mpfr_mul"}, {"FMDIV", "mpfr_div"}, {"FMSQR", "mpfr_sqr"}};
+    const char* pairs[][2] = {{"FMADD", "mpfr_add"}, {"FMMPY", "mpfr_mul"}, {"FMDIV", "mpfr_div"}, {"FMSQR", "mpfr_sqr"}, {"FMDIVI", "mpfr_div_ui"}};
     std::printf("\nNDIG = 18 (radix 10**7) against MPFR at %ld bits:\n", static_cast<long>(kBits));
     for (auto& p : pairs) {
         auto f = reporter.times.find(p[0]), m = reporter.times.find(p[1]);
         if (f == reporter.times.end() || m == reporter.times.end()) continue;
-        std::printf("  %-6s %8.1f ns CPU   %-9s %8.1f ns CPU   ratio %5.2f  (aim <= 3)\n", p[0], f->second, p[1], m->second,
+        std::printf("  %-6s %8.1f ns CPU   %-11s %8.1f ns CPU   ratio %5.2f  (aim <= 3)\n", p[0], f->second, p[1], m->second,
                     f->second / m->second);
     }
+    // The series divide every term by an integer: that should cost well
+    // below a product.
+    auto d = reporter.times.find("FMDIVI"), m = reporter.times.find("FMMPY");
+    if (d != reporter.times.end() && m != reporter.times.end())
+        std::printf("  FMDIVI / FMMPY %5.2f\n", d->second / m->second);
     benchmark::Shutdown();
     return 0;
 }

@@ -68,61 +68,48 @@ void FMADDS(FMNumber& MA, FMNumber& MB, int NGUARD) {
     const int top = n + 2 + NGUARD;  // last accumulator word: spare + n + guard
     const int jmax = std::min(n, top - 2 - k);  // MB's digit j lands on word 2 + k + j
     const int end = 2 + k + jmax;
-    const double inv = 1.0 / base;
-    const double a1 = std::fabs(MA[1]), b1 = std::fabs(MB[1]);
     double* w = MWRK.w;
-    static double carry[LMWA + 2];
-    // Each word where MB lands gives its carry at once (0 or 1 without a
-    // branch, carries being random: x / MBASE - 1/2 rounded, shifted by half
-    // a unit so that x = MBASE is no tie).
-    auto put = [&](int i, double x) {
-        const double c = nearest_whole((x + 0.5) * inv - 0.5);
-        w[i] = x - c * base;
-        carry[i] = c;
-    };
     w[1] = MA[0] + 1;
     w[2] = 0;
-    w[3] = a1;
+    // The aligned words first (MA's digit j on word 2 + j), the first digits'
+    // signs put right afterwards; then one pass gives each word its own carry
+    // and the one from behind.
     {
-        int j = 2;
-        for (; j < k; j += 2) store_pair(w + 2 + j, load_pair(MA.w + j + 1));
+        int j = 1;
+        for (; j < k; j += 2) store_pair(w + 2 + j, load_pair(MA.w + 1 + j));
         if (j == k) w[2 + j] = MA[j];
+        j = k + 1;
+        for (; j < n; j += 2) store_pair(w + 2 + j, load_pair(MA.w + 1 + j) + load_pair(MB.w + 1 + j - k));
+        if (j == n) w[2 + j] = MA[j] + MB[j - k];
+        for (j = std::max(n + 1, k + 1); j <= k + jmax; ++j) w[2 + j] = MB[j - k];
+        const double a1 = std::fabs(MA[1]), b1 = std::fabs(MB[1]);
+        w[3] = a1;
+        w[3 + k] = (k == 0 ? a1 : (k < n ? MA[k + 1] : 0)) + b1;
     }
-    put(3 + k, (k < n ? (k == 0 ? a1 : MA[k + 1]) : 0) + b1);
-    // The words where both operands have digits, two at a time.
-    const int jboth = std::min(n - k, jmax);
-    int jb = 2;
+    clear_words(w, end + 1, top + 2);
+    // Word i becomes x(i) - MBASE [x(i) >= MBASE] + [x(i+1) >= MBASE]; only a
+    // word at MBASE - 1 that receives a carry reaches MBASE and passes it on
+    // (rare), from the back.  The pairs are those the sums were stored in (a
+    // load across two stores would wait for them), taken from the back so
+    // that the carry into a pair's second word is the one just found.
+    bool ripple;
     {
-        constexpr double magic = 6755399441055744.0;  // as in nearest_whole
-        const DoublePair half{0.5, 0.5}, vinv{inv, inv}, vbase{base, base}, vmagic{magic, magic};
-        for (; jb < jboth; jb += 2) {
-            const DoublePair x = load_pair(MA.w + k + jb + 1) + load_pair(MB.w + jb + 1);
-            const DoublePair c = (((x + half) * vinv - half) + vmagic) - vmagic;
-            store_pair(w + 2 + k + jb, x - c * vbase);
-            store_pair(carry + 2 + k + jb, c);
+        const DoublePair vbase{base, base}, vone{1, 1};
+        const MaskPair swap{1, 2};
+        const int first = 3 + k;
+        MaskPair next{0, 0}, over{0, 0};
+        for (int i = first + ((end - first) & ~1); i >= first; i -= 2) {
+            const DoublePair x = load_pair(w + i);
+            const MaskPair cx = x >= vbase;
+            const MaskPair cy = __builtin_shuffle(cx, next, swap);
+            const DoublePair r = (x - reinterpret_cast<DoublePair>(cx & reinterpret_cast<MaskPair>(vbase))) +
+                                 reinterpret_cast<DoublePair>(cy & reinterpret_cast<MaskPair>(vone));
+            over |= r >= vbase;
+            store_pair(w + i, r);
+            next = cx;
         }
-    }
-    for (; jb <= jboth; ++jb) put(2 + k + jb, MA[k + jb] + MB[jb]);
-    for (int j = std::max(2, n - k + 1); j <= jmax; ++j) put(2 + k + j, MB[j]);
-    clear_words(w, end + 1, top + 1);
-    // Then each carry joins the word in front; a word at MBASE - 1 that
-    // receives one passes it on (rare), from the back.
-    bool ripple = false;
-    {
-        const DoublePair vbase{base, base};
-        MaskPair over{0, 0};
-        int i = 3 + k;
-        for (; i < end; i += 2) {
-            const DoublePair t = load_pair(w + i - 1) + load_pair(carry + i);
-            over |= t >= vbase;
-            store_pair(w + i - 1, t);
-        }
-        ripple = (over[0] | over[1]) != 0;
-        for (; i <= end; ++i) {
-            const double t = w[i - 1] + carry[i];
-            ripple |= t >= base;
-            w[i - 1] = t;
-        }
+        if (next[0] != 0) w[first - 1] += 1;
+        ripple = (over[0] | over[1]) != 0 || w[first - 1] >= base;
     }
     if (ripple) {
         for (int i = end - 1; i >= 3; --i) {
@@ -154,54 +141,52 @@ void FMADDD(FMNumber& MA, FMNumber& MB, int NGUARD) {
     const int top = 1 + n + std::max(NGUARD, 2);  // words 2..top hold digits
     const int jmax = std::min(n, top - 1 - k);     // MB's digit j lands on word 1 + k + j
     const int end = 1 + k + jmax;
-    const double inv = 1.0 / base;
-    const double a1 = std::fabs(MA[1]), b1 = std::fabs(MB[1]);
     double* w = MWRK.w;
-    static double borrow[LMWA + 2];
-    // Borrows as the carries of FMADDS: each word at once, without a branch.
-    auto put = [&](int i, double x) {
-        const double b = -nearest_whole((x + 0.5) * inv - 0.5);
-        w[i] = x + b * base;
-        borrow[i] = b;
-    };
     w[1] = MA[0];
-    w[2] = a1;
-    for (int j = 2; j <= std::min(k, n); ++j) w[1 + j] = MA[j];
-    for (int j = n + 1; j <= k; ++j) w[1 + j] = 0;
-    put(2 + k, (k < n ? (k == 0 ? a1 : MA[k + 1]) : 0) - b1);
-    // The words where both operands have digits, two at a time.
-    const int jboth = std::min(n - k, jmax);
-    int jb = 2;
+    // The aligned words first (MA's digit j on word 1 + j), the first digits'
+    // signs put right afterwards; then one pass gives each word its own borrow
+    // and the one from behind.
     {
-        constexpr double magic = 6755399441055744.0;  // as in nearest_whole
-        const DoublePair half{0.5, 0.5}, vinv{inv, inv}, vbase{base, base}, vmagic{magic, magic};
-        for (; jb < jboth; jb += 2) {
-            const DoublePair x = load_pair(MA.w + k + jb + 1) - load_pair(MB.w + jb + 1);
-            const DoublePair b = -((((x + half) * vinv - half) + vmagic) - vmagic);
-            store_pair(w + 1 + k + jb, x + b * vbase);
-            store_pair(borrow + 1 + k + jb, b);
-        }
+        const int head = std::min(k, n);
+        int j = 1;
+        for (; j < head; j += 2) store_pair(w + 1 + j, load_pair(MA.w + 1 + j));
+        if (j == head) w[1 + j] = MA[j];
+        for (j = n + 1; j <= k; ++j) w[1 + j] = 0;
+        j = k + 1;
+        for (; j < n; j += 2) store_pair(w + 1 + j, load_pair(MA.w + 1 + j) - load_pair(MB.w + 1 + j - k));
+        if (j == n) w[1 + j] = MA[j] - MB[j - k];
+        for (j = std::max(n + 1, k + 1); j <= k + jmax; ++j) w[1 + j] = 0 - MB[j - k];  // never -0
+        const double a1 = std::fabs(MA[1]), b1 = std::fabs(MB[1]);
+        w[2] = a1;
+        w[2 + k] = (k == 0 ? a1 : (k < n ? MA[k + 1] : 0)) - b1;
     }
-    for (; jb <= jboth; ++jb) put(1 + k + jb, MA[k + jb] - MB[jb]);
-    for (int j = std::max(2, n - k + 1); j <= jmax; ++j) put(1 + k + j, -MB[j]);
-    clear_words(w, end + 1, top + 1);
-    // Then each borrow is taken from the word in front; a word at 0 that
-    // lends one passes the borrow on (rare), from the back.
-    bool ripple = false;
+    clear_words(w, end + 1, top + 2);
+    // Word i becomes x(i) + MBASE [x(i) < 0] - [x(i+1) < 0]; only a word at 0
+    // that lends one goes below 0 and passes the borrow on (rare), from the
+    // back.  |MA| >= |MB| keeps the leading word from going negative.  Pairs
+    // as the differences were stored, from the back, as in FMADDS.
+    bool ripple;
     {
-        const DoublePair zero{0, 0};
-        MaskPair under{0, 0};
-        int i = std::max(3, 2 + k);
-        for (; i < end; i += 2) {
-            const DoublePair t = load_pair(w + i - 1) - load_pair(borrow + i);
-            under |= t < zero;
-            store_pair(w + i - 1, t);
+        const DoublePair vbase{base, base}, vone{1, 1}, zero{0, 0};
+        const MaskPair swap{1, 2};
+        const int first = 2 + k;
+        MaskPair next{0, 0}, under{0, 0};
+        for (int i = first + ((end - first) & ~1); i >= first; i -= 2) {
+            const DoublePair x = load_pair(w + i);
+            const MaskPair bx = x < zero;
+            const MaskPair by = __builtin_shuffle(bx, next, swap);
+            const DoublePair r = (x + reinterpret_cast<DoublePair>(bx & reinterpret_cast<MaskPair>(vbase))) -
+                                 reinterpret_cast<DoublePair>(by & reinterpret_cast<MaskPair>(vone));
+            under |= r < zero;
+            store_pair(w + i, r);
+            next = bx;
         }
         ripple = (under[0] | under[1]) != 0;
-        for (; i <= end; ++i) {
-            const double t = w[i - 1] - borrow[i];
-            ripple |= t < 0;
-            w[i - 1] = t;
+        // The borrow out of the first difference word (none when k = 0: the
+        // leading word is the larger magnitude's).
+        if (first > 2 && next[0] != 0) {
+            w[first - 1] -= 1;
+            ripple = ripple || w[first - 1] < 0;
         }
     }
     if (ripple) {

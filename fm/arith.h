@@ -85,7 +85,7 @@ inline void follow_base() {
 }
 
 // The exponent of MA allows the fast path (false for NaN as well).
-inline bool fast_exponent(const FMNumber& MA) { return MA[0] >= -FM.MEXFST && MA[0] <= FM.MEXFST; }
+inline bool fast_exponent(const FMNumber& MA) { return std::fabs(MA[0]) <= FM.MEXFST; }
 
 // An exponent word that is a number of sensible size (false for NaN): what the
 // careful path insists on before it converts exponent differences to int.
@@ -183,6 +183,10 @@ inline double nearest_whole(double y) {
     constexpr double magic = 6755399441055744.0;  // 1.5 * 2**52
     return (y + magic) - magic;
 }
+
+// Whether a whole number (|x| < 2**63) is odd: the tie-to-even test, without
+// the library remainder.
+inline bool odd_whole(double x) { return (static_cast<long long>(x) & 1) != 0; }
 
 // q = floor(x / base) and r = x - q * base in [0, base), exact for whole x
 // with |x| <= DPIMAX and base a power of ten (inv = 1 / base).

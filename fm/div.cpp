@@ -1,6 +1,7 @@
 // Division: FMDIV, the shared-divisor quotients FMDIVD, and FMDIVI.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "fm/arith.h"
 #include "fm/machine.h"
@@ -23,6 +24,153 @@ struct QuotientRow {
     double* w;
     double sum;
 };
+
+// The quotient words lo..hi brought into [0, MBASE), the excess carried into
+// word lo - 1.  Rounded trial digits leave about every other word just out of
+// range, so every word gives its carry at once, two words at a time and
+// without a branch: c = floor(x / MBASE) as x / MBASE - 1/2 rounded, shifted
+// by half a unit (exact while |x| stays far below 2**52, which is checked;
+// beyond it the general carry pass).  Taken from the back, the carry into a
+// pair's second word is the one just found; a carry that leaves the word it
+// joins out of range passes on (rare), from the back.
+void settle_quotient(double* w, int lo, int hi) {
+    static double kept[LMWA + 2];  // the words as they came, for the general pass
+    const double base = FM.MBASE, inv = 1.0 / base;
+    constexpr double magic = 6755399441055744.0;  // as in nearest_whole
+    const DoublePair half{0.5, 0.5}, vinv{inv, inv}, vbase{base, base}, vmagic{magic, magic};
+    const DoublePair limit{1.0e12, 1.0e12}, vmid{(base - 1) / 2, (base - 1) / 2};
+    const MaskPair magnitude{0x7fffffffffffffffLL, 0x7fffffffffffffffLL}, swap{1, 2};
+    MaskPair tame{-1, -1}, out{0, 0};
+    DoublePair next{0, 0};  // next[0]: the carry out of the word after the pair
+    int i = hi - 1;
+    if ((hi - lo) % 2 == 0) {
+        // An odd count: the last word alone.
+        const double x = w[hi];
+        kept[hi] = x;
+        if (!(std::fabs(x) < 1.0e12)) tame[0] = 0;
+        const double c = nearest_whole((x + 0.5) * inv - 0.5);
+        w[hi] = x - c * base;
+        next[0] = c;
+        i = hi - 2;
+    }
+    for (; i >= lo; i -= 2) {
+        const DoublePair x = load_pair(w + i);
+        store_pair(kept + i, x);
+        tame &= reinterpret_cast<DoublePair>(reinterpret_cast<MaskPair>(x) & magnitude) < limit;
+        const DoublePair c = (((x + half) * vinv - half) + vmagic) - vmagic;
+        const DoublePair t = (x - c * vbase) + __builtin_shuffle(c, next, swap);
+        // Out of [0, MBASE - 1]: farther than (MBASE - 1) / 2 from its middle.
+        const DoublePair d = t - vmid;
+        out |= reinterpret_cast<DoublePair>(reinterpret_cast<MaskPair>(d) & magnitude) > vmid;
+        store_pair(w + i, t);
+        next = c;
+    }
+    if ((tame[0] & tame[1]) == 0) {
+        for (int j = lo; j <= hi; ++j) w[j] = kept[j];
+        carry_down(w, lo, hi);
+        return;
+    }
+    w[lo - 1] += next[0];
+    if ((out[0] | out[1]) != 0) {
+        double c = 0;
+        for (int j = hi; j >= lo; --j) {
+            double r;
+            c = floor_divide(w[j] + c, base, inv, r);
+            w[j] = r;
+        }
+        w[lo - 1] += c;
+    }
+}
+
+// The loop of divide_rows for one row and four leading words.  Each trial
+// digit is the same as one digit at a time would give; when the next one needs
+// no normalization first, both are taken before the remainder words are
+// touched, and each word then loses q x (its divisor digit) and q' x (the one
+// before) in one pass, in the order one digit at a time would apply them.
+void divide_lead4(QuotientRow& row, double* l, const double* bd, int nb, int last, int top, double reciprocal,
+                  double ldiv) {
+    const int n = FM.NDIG;
+    const double base = FM.MBASE, base2 = base * base, base3 = base2 * base;
+    const double b1 = std::fabs(bd[1]), b2 = bd[2], b3 = n >= 3 ? bd[3] : 0, b4 = n >= 4 ? bd[4] : 0;
+    double* w = row.w;
+    double sum = row.sum;
+    int p = 2;
+    while (p <= last) {
+        const int jmax = std::min(nb, top - p);
+        double x = (l[0] * base3 + l[1] * base2) + (l[2] * base + l[3]);
+        const double q = nearest_whole(x * reciprocal);
+        if (sum + std::fabs(q) > ldiv - 1) {
+            // Normalize the remainder behind the leading word (which takes
+            // what is left in word p and the carries).
+            w[p + 1] = l[1] + l[0] * base;
+            w[p + 2] = l[2];
+            w[p + 3] = l[3];
+            carry_down(w, p + 2, top);
+            l[0] = 0;
+            l[1] = w[p + 1];
+            l[2] = w[p + 2];
+            l[3] = w[p + 3];
+            sum = 0;
+        }
+        w[p] = q;
+        // What is left in word p joins the next leading word.
+        {
+            const double n1 = (l[1] + l[0] * base) - q * b1;
+            const double n2 = l[2] - q * b2;
+            const double n3 = l[3] - q * b3;
+            const double n4 = w[p + 4] - q * b4;
+            l[0] = n1;
+            l[1] = n2;
+            l[2] = n3;
+            l[3] = n4;
+        }
+        sum += std::fabs(q);
+        double* r = w + p;  // r[j] is word p + j
+        if (p < last) {
+            x = (l[0] * base3 + l[1] * base2) + (l[2] * base + l[3]);
+            const double q2 = nearest_whole(x * reciprocal);
+            if (!(sum + std::fabs(q2) > ldiv - 1)) {
+                const int jmax2 = std::min(nb, top - p - 1);  // q2's digits j on words p + 1 + j
+                w[p + 1] = q2;
+                const double w5 = jmax >= 5 ? r[5] - q * bd[5] : r[5];
+                const double n1 = (l[1] + l[0] * base) - q2 * b1;
+                const double n2 = l[2] - q2 * b2;
+                const double n3 = l[3] - q2 * b3;
+                l[0] = n1;
+                l[1] = n2;
+                l[2] = n3;
+                l[3] = w5 - q2 * b4;
+                sum += std::fabs(q2);
+                // Words p + 6 on: q with digit j, q2 with digit j - 1.
+                const int both = std::min(jmax, jmax2 + 1);
+                const DoublePair v1{q, q}, v2{q2, q2};
+                int j = 6;
+                for (; j + 2 < both; j += 4) {
+                    store_pair(r + j, (load_pair(r + j) - v1 * load_pair(bd + j)) - v2 * load_pair(bd + j - 1));
+                    store_pair(r + j + 2,
+                               (load_pair(r + j + 2) - v1 * load_pair(bd + j + 2)) - v2 * load_pair(bd + j + 1));
+                }
+                for (; j < both; j += 2)
+                    store_pair(r + j, (load_pair(r + j) - v1 * load_pair(bd + j)) - v2 * load_pair(bd + j - 1));
+                if (j == both) r[j] = (r[j] - q * bd[j]) - q2 * bd[j - 1];
+                for (j = std::max(6, both + 1); j <= jmax; ++j) r[j] -= q * bd[j];
+                for (j = std::max(6, both + 1); j <= jmax2 + 1; ++j) r[j] -= q2 * bd[j - 1];
+                p += 2;
+                continue;
+            }
+        }
+        const DoublePair vq{q, q};
+        int j = 5;
+        for (; j + 2 < jmax; j += 4) {
+            store_pair(r + j, load_pair(r + j) - vq * load_pair(bd + j));
+            store_pair(r + j + 2, load_pair(r + j + 2) - vq * load_pair(bd + j + 2));
+        }
+        for (; j < jmax; j += 2) store_pair(r + j, load_pair(r + j) - vq * load_pair(bd + j));
+        if (j == jmax) r[j] -= q * bd[j];
+        ++p;
+    }
+    row.sum = sum;
+}
 
 template <int count>
 void divide_rows(const FMNumber& B, QuotientRow* t, int NGUARD) {
@@ -61,6 +209,9 @@ void divide_rows(const FMNumber& B, QuotientRow* t, int NGUARD) {
         double L[count][4];
         for (int c = 0; c < count; ++c)
             for (int j = 0; j < 4; ++j) L[c][j] = t[c].w[2 + j];
+        if constexpr (count == 1) {
+            divide_lead4(t[0], L[0], bd, nb, last, top, reciprocal, ldiv);
+        } else {
         for (int p = 2; p <= last; ++p) {
             const int jmax = std::min(nb, top - p);
             for (int c = 0; c < count; ++c) {
@@ -91,10 +242,14 @@ void divide_rows(const FMNumber& B, QuotientRow* t, int NGUARD) {
                     // The words are independent: two at a time (FMDIVD's
                     // paired rows gain nothing from it).
                     const DoublePair vq{q, q};
+                    double* r = w + p;
                     int j = 5;
-                    for (; j < jmax; j += 2)
-                        store_pair(w + p + j, load_pair(w + p + j) - vq * load_pair(bd + j));
-                    if (j == jmax) w[p + j] -= q * bd[j];
+                    for (; j + 2 < jmax; j += 4) {
+                        store_pair(r + j, load_pair(r + j) - vq * load_pair(bd + j));
+                        store_pair(r + j + 2, load_pair(r + j + 2) - vq * load_pair(bd + j + 2));
+                    }
+                    for (; j < jmax; j += 2) store_pair(r + j, load_pair(r + j) - vq * load_pair(bd + j));
+                    if (j == jmax) r[j] -= q * bd[j];
                 } else {
                     for (int j = 5; j <= jmax; ++j) w[p + j] -= q * bd[j];
                 }
@@ -104,6 +259,7 @@ void divide_rows(const FMNumber& B, QuotientRow* t, int NGUARD) {
                 l[3] = n4;
                 t[c].sum += std::fabs(q);
             }
+        }
         }
     } else {
         for (int p = 2; p <= last; ++p) {
@@ -127,7 +283,7 @@ void divide_rows(const FMNumber& B, QuotientRow* t, int NGUARD) {
             }
         }
     }
-    for (int c = 0; c < count; ++c) carry_down(t[c].w, 3, last);
+    for (int c = 0; c < count; ++c) settle_quotient(t[c].w, 3, last);
 }
 
 // MC = MA / MB with the guard digits of the current call level; quiet as for
@@ -164,6 +320,60 @@ bool divide(FMNumber& MA, FMNumber& MB, FMNumber& MC, const char* name, bool qui
         return true;
     }
     return false;
+}
+
+// The digits of |MA| / IVAL into w[3..last] (the first nonzero one on word 3),
+// for a divisor and radix whose remainder products fit the type U; returns the
+// exponent lowered by the skipped leading zeros.  Domain: digits of MA whole
+// numbers in [0, MBASE).  With PAIRS (radix 10**7, |IVAL| x MBASE**2 within 64
+// bits) two digits are divided at once: the chain from one remainder to the
+// next is what bounds the speed, and this halves it.
+template <typename U, bool PAIRS>
+double short_division(const FMNumber& MA, U div, U base, double e, int last, double* w) {
+    const int n = FM.NDIG;
+    U rem = 0;
+    const auto next_digit = [&](double d) {
+        const U v = rem * base + static_cast<U>(static_cast<std::int64_t>(d));
+        const U q = v / div;
+        rem = v - q * div;
+        return static_cast<double>(static_cast<std::int64_t>(q));
+    };
+    int j = 0;
+    for (;;) {
+        ++j;
+        const double q = next_digit(j == 1 ? std::fabs(MA[1]) : (j <= n ? MA[j] : 0));
+        if (q == 0 && j < n + 40) {
+            e -= 1;
+            continue;
+        }
+        w[3] = q;
+        break;
+    }
+    int k = 4;
+    const int jstop = std::min(n, j + last - 3);
+    if constexpr (PAIRS) {
+        constexpr U radix = 10000000;
+        const auto pair = [&](U d1, U d2) {
+            const U v = rem * (radix * radix) + (d1 * radix + d2);
+            const U q = v / div;
+            rem = v - q * div;
+            const U high = q / radix;
+            // (Conversions through the signed type: one instruction each.)
+            w[k] = static_cast<double>(static_cast<std::int64_t>(high));
+            w[k + 1] = static_cast<double>(static_cast<std::int64_t>(q - high * radix));
+            k += 2;
+        };
+        const auto digit = [&](int i) { return static_cast<U>(static_cast<std::int64_t>(MA[i])); };
+        while (k < last && j + 2 <= jstop) {
+            pair(digit(j + 1), digit(j + 2));
+            j += 2;
+        }
+        if (k < last && j < jstop) pair(digit(++j), 0);
+        while (k < last) pair(0, 0);
+    }
+    while (j < jstop) w[k++] = next_digit(MA[++j]);
+    while (k <= last) w[k++] = next_digit(0);
+    return e;
 }
 
 }  // namespace
@@ -277,40 +487,25 @@ void FMDIVI(FMNumber& MA, int IVAL, FMNumber& MB) {
         if (FM.KFLAG < 0 && due) report("FMDIVI");
     } else {
         const int n = FM.NDIG;
-        const double base = FM.MBASE;
         const int g = guard_div(FM.KLEVEL);
-        const double inv = 1.0 / iv;
-        double* w = MWRK.w;
         // Quotient digit j has weight MBASE**(e - j); leading zeros are skipped
-        // so that the first nonzero digit lands on word 3.  The rounded
-        // estimate is at most one too large (|v / iv| < 2 MBASE, so the product
-        // by the reciprocal is far inside half a unit): one branch-free fix-up.
-        double rem = 0;
-        int j = 0;
+        // so that the first nonzero digit lands on word 3.
         double e = MA[0];
         const int last = n + g + 2;
-        const auto next_digit = [&](double d) {
-            const double v = rem * base + d;
-            const double q = nearest_whole(v * inv);
-            const double r = v - q * iv;
-            const double low = r < 0 ? 1.0 : 0.0;
-            rem = r + low * iv;
-            return q - low;
-        };
-        for (;;) {
-            ++j;
-            const double q = next_digit(j == 1 ? std::fabs(MA[1]) : (j <= n ? MA[j] : 0));
-            if (q == 0 && j < n + 40) {
-                e -= 1;
-                continue;
-            }
-            w[3] = q;
-            break;
-        }
-        int k = 4;
-        const int jstop = std::min(n, j + last - 3);
-        while (j < jstop) w[k++] = next_digit(MA[++j]);
-        while (k <= last) w[k++] = next_digit(0);
+        const auto base = static_cast<std::uint64_t>(FM.MBASE);
+        const auto div = static_cast<std::uint64_t>(iv);
+        // The remainder times MBASE plus a digit stays below |IVAL| x MBASE,
+        // which the test above keeps within DPIMAX: machine-integer division
+        // gives each digit and remainder exactly, in one instruction (in 32
+        // bits when they fit, which is faster still).
+        if (base == 10000000 && div <= 184467)  // |IVAL| x MBASE**2 < 2**64
+            e = short_division<std::uint64_t, true>(MA, div, base, e, last, MWRK.w);
+        else if (div * base <= 0xFFFFFFFFu)
+            e = short_division<std::uint32_t, false>(MA, static_cast<std::uint32_t>(div),
+                                                      static_cast<std::uint32_t>(base), e, last, MWRK.w);
+        else
+            e = short_division<std::uint64_t, false>(MA, div, base, e, last, MWRK.w);
+        double* w = MWRK.w;
         w[last + 1] = 0;
         w[1] = e + 1;
         w[2] = 0;

@@ -55,7 +55,7 @@ void FMI2MC(int IVAL, FMNumber& MA) {
     if (mag < base) {
         MA[0] = mag == 0 ? 0 : 1;
         MA[1] = static_cast<double>(IVAL);
-        for (int k = 2; k <= nd; ++k) MA[k] = 0;
+        fm_core::clear_words(MA.w + 1, 2, nd);  // MA.w + 1 indexes MA's words
         return;
     }
     // Low digits first: an int has at most 32 digits, in radix 2.

@@ -70,7 +70,7 @@ void FMRNDW(FMAccumulator& MW, int NDIG, int NGUARD, int KSHIFT) {
                 break;
             }
         }
-        if (!up) up = std::fmod(MW[last], 2.0) != 0;
+        if (!up) up = odd_whole(MW[last]);
     }
     if (!up) return;
     MW[last] += 1;
@@ -166,7 +166,7 @@ void FMEQU(FMNumber& MA, FMNumber& MB, int NDA, int NDB) {
                 break;
             }
         }
-        if (!up) up = std::fmod(std::fabs(MB[NDB]), 2.0) != 0;
+        if (!up) up = odd_whole(MB[NDB]);
     }
     if (!up) return;
     // Add one unit in the last place of the magnitude, carrying to the front.
