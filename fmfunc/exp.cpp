@@ -67,6 +67,64 @@ void add_small(FMNumber& X, int IVAL) {
     FMADD(X, c, X);
 }
 
+// MB = MA**n for 2 <= n <= 10 by the binary powering of FMIPWR, without its
+// entry and exit, and with its product by the starting 1 taken as a copy
+// (that product is exact).  Arguments whose powers could leave the exponent
+// range, or a small radix (FMIPWR then carries extra digits), go to FMIPWR.
+void small_power(FMNumber& MA, int n, FMNumber& MB) {
+    if (n < 2 || n > 10 || FM.MBASE <= 999 || MA[1] == 0 || std::fabs(MA[0]) * n >= FM.MEXFST) {
+        FMIPWR(MA, n, MB);
+        return;
+    }
+    InnerLevel inner;  // FMIPWR's own call level
+    const int nd = FM.NDIG;
+    const double acc = MA[-1];
+    FMNumber Y, R;
+    FMEQU(MA, Y, nd, nd);
+    bool one = (n & 1) == 0;
+    double one_acc = 0;
+    if (one) {
+        FMI2MC(1, R);
+        one_acc = R[-1];
+    } else {
+        FMEQU(Y, R, nd, nd);
+    }
+    for (int k = n; k > 1;) {
+        k >>= 1;
+        FMSQR(Y, Y);
+        if (k & 1) {
+            if (one) {
+                FMEQU(Y, R, nd, nd);
+                R[-1] = std::min(one_acc, Y[-1]);
+                one = false;
+            } else {
+                FMMPY(R, Y, R);
+            }
+        }
+    }
+    FMEQU(R, MB, nd, nd);
+    MB[-1] = std::min(MB[-1], acc);
+    FM.KFLAG = 0;
+}
+
+// Y = Y + Y exactly when no carry leaves the first digit (then no rounding
+// can happen and FMADD would give the same); otherwise FMADD.
+void double_in_place(FMNumber& Y) {
+    const double base = FM.MBASE;
+    const int nd = FM.NDIG;
+    if (!(Y[1] > 0) || 2 * Y[1] + 1 >= base || std::fabs(Y[0]) > FM.MEXFST) {
+        FMADD(Y, Y, Y);
+        return;
+    }
+    double carry = 0;
+    for (int k = nd; k >= 1; --k) {
+        const double v = 2 * Y[k] + carry;
+        carry = v >= base ? 1.0 : 0.0;
+        Y[k] = v - carry * base;
+    }
+    FM.KFLAG = 0;
+}
+
 // T = T / (n (n + 1)), in one short division when the product fits.
 void divide_by_pair(FMNumber& T, std::int64_t n) {
     const std::int64_t pair = n * (n + 1);
@@ -204,7 +262,8 @@ void hyperbolic_series(FMNumber& MA, FMNumber& MB, bool sinh) {
         n += 2;
         FMEQU(T, S[i], P, P);
     }
-    FMIPWR(R2, J, RJ);
+    if (J == 1) FMEQU(R2, RJ, P, P);
+    else small_power(R2, J, RJ);
     for (bool done = false; !done;) {
         FMSTRM(S[0], T, P);
         FMMPY(T, RJ, T);
@@ -222,26 +281,27 @@ void hyperbolic_series(FMNumber& MA, FMNumber& MB, bool sinh) {
         FMADD(Y, S[i], Y);
     }
     if (sinh) {
-        FMNumber y2;
+        FMNumber y2, three;
+        FMI2M(3, three);
         for (int k = 0; k < K; ++k) {  // s -> s (3 + 4 s**2)
             FMSQR(Y, y2);
             FMMPYI(y2, 4, y2);
-            add_small(y2, 3);
+            FMADD(y2, three, y2);
             FMMPY(Y, y2, Y);
         }
     } else {
-        FMNumber t2;
+        FMNumber t2, two;
+        FMI2M(2, two);
         for (int k = 0; k < K; ++k) {  // y -> 2 y (y + 2)
             if (ndsave < 21) {
-                FMEQU(Y, t2, P, P);
-                add_small(t2, 2);
+                FMADD(Y, two, t2);
                 FMMPY(t2, Y, Y);
             } else {
                 FMSQR(Y, t2);
-                FMADD(Y, Y, Y);
+                double_in_place(Y);
                 FMADD(t2, Y, Y);
             }
-            FMADD(Y, Y, Y);
+            double_in_place(Y);
         }
         add_small(Y, 1);
     }
@@ -309,7 +369,8 @@ void FMEXPS(FMNumber& MA, FMNumber& MB) {
         FMDIVI(T, i + 1, T);
         FMEQU(T, S[i], P, P);
     }
-    FMIPWR(X, J, XJ);
+    if (J == 1) FMEQU(X, XJ, P, P);
+    else small_power(X, J, XJ);
     std::int64_t n = J;
     for (bool done = false; !done;) {
         FMSTRM(S[0], T, P);
@@ -327,15 +388,15 @@ void FMEXPS(FMNumber& MA, FMNumber& MB) {
         FMMPY(Y, X, Y);
         FMADD(Y, S[i], Y);
     }
-    FMNumber t2;
+    FMNumber t2, two;
+    FMI2M(2, two);
     for (int k = 0; k < K; ++k) {  // e**(2x) - 1 = y (y + 2)
         if (ndsave >= 21) {
             FMSQR(Y, t2);
-            FMADD(Y, Y, Y);
+            double_in_place(Y);
             FMADD(t2, Y, Y);
         } else {
-            FMEQU(Y, t2, P, P);
-            add_small(t2, 2);
+            FMADD(Y, two, t2);
             FMMPY(t2, Y, Y);
         }
     }
@@ -357,6 +418,77 @@ void FMSNHS(FMNumber& MA, FMNumber& MB) { hyperbolic_series(MA, MB, true); }
 void FMCSHS(FMNumber& MA, FMNumber& MB) { hyperbolic_series(MA, MB, false); }
 
 namespace {
+
+// The squares e**(2**j) that FMIPWR forms when it raises e (held at ndig
+// digits) to a power, at its raised precision nd.  They depend only on e at
+// ndig digits and on nd, so they are kept between calls and each power costs
+// only its products.
+struct ESquares {
+    FMNumber e;  // e at ndig digits: the key, with radix, ndig and nd
+    double radix = 0;
+    int ndig = 0;
+    int nd = 0;
+    int count = 0;  // squares held: e**(2**j) for j < count
+    FMNumber sq[25];
+};
+ESquares e_squares;
+
+bool same_e(const FMNumber& E, int ndig) {
+    const ESquares& c = e_squares;
+    if (c.count == 0 || c.radix != FM.MBASE || c.ndig != ndig) return false;
+    for (int k = -1; k <= ndig; ++k)
+        if (c.e[k] != E[k]) return false;
+    return true;
+}
+
+// E = E**n for E = the saved e at the current NDIG and n >= 2: the values of
+// FMIPWR(E, n, E) called one level down, its squarings taken from
+// e_squares.  Powers past the squares kept (or a small radix) go to FMIPWR.
+void e_power(FMNumber& E, int n) {
+    const int ndsave = FM.NDIG;
+    const double lnn = std::log(static_cast<double>(n));
+    const int nd = n > 10 ? ndsave + static_cast<int>(lnn / FM.ALNMB + 1) : ndsave;
+    int top = 0;
+    while ((n >> (top + 1)) != 0) ++top;
+    if (FM.MBASE <= 999 || nd > NDG2MX || top >= 25) {
+        FMIPWR(E, n, E);
+        return;
+    }
+    InnerLevel inner;  // FMIPWR's own call level
+    ESquares& c = e_squares;
+    if (!same_e(E, ndsave) || c.nd != nd) {
+        FMEQU(E, c.e, ndsave, ndsave);
+        c.radix = FM.MBASE;
+        c.ndig = ndsave;
+        c.nd = nd;
+        FMEQU(E, c.sq[0], ndsave, nd);
+        c.count = 1;
+    }
+    const double acc = E[-1];
+    FM.NDIG = nd;
+    for (; c.count <= top; ++c.count) FMSQR(c.sq[c.count - 1], c.sq[c.count]);
+    FMNumber R;
+    bool one = true;
+    for (int j = 0; j <= top; ++j) {
+        if (((n >> j) & 1) == 0) continue;
+        if (one) {  // 1 x e**(2**j) is exact
+            double a = c.sq[j][-1];
+            if (j > 0) {
+                FMI2MC(1, R);
+                a = std::min(R[-1], a);
+            }
+            FMEQU(c.sq[j], R, nd, nd);
+            R[-1] = a;
+            one = false;
+        } else {
+            FMMPY(R, c.sq[j], R);
+        }
+    }
+    FMEQU(R, E, nd, ndsave);
+    FM.NDIG = ndsave;
+    E[-1] = std::min(E[-1], acc);
+    FM.KFLAG = 0;
+}
 
 // +OVERFLOW for x > 0, +UNDERFLOW otherwise, with their KFLAG.
 void exp_out_of_range(FMFrame& F, bool positive, FMNumber& MB) {
@@ -418,7 +550,7 @@ void FMEXP(FMNumber& MA, FMNumber& MB) {
         }
         if (!FM_SAVED_E.valid()) FMCONS_E();
         FMEQU(FM_SAVED_E.value, E, FM_SAVED_E.ndig, FM.NDIG);
-        FMIPWR(E, n, E);
+        e_power(E, n);
     }
 
     if (f[1] == 0) {
