@@ -192,6 +192,47 @@ void e_series(FMNumber& MB) {
     FM.KFLAG = 0;
 }
 
+}  // namespace
+
+bool FMSADF(FMNumber& SUM, FMNumber& TERM, int P) {
+    const int nt = FM.NDIG;
+    if (FM.KACCTR == 1 || nt > P || SUM[1] == 0 || TERM[1] == 0 || (SUM[1] > 0) != (TERM[1] > 0) ||
+        !(std::fabs(SUM[0]) < FM.MEXFST) || !(std::fabs(TERM[0]) < FM.MEXFST))
+        return FMSADD(SUM, TERM, P);
+    const double gap = SUM[0] - TERM[0];
+    if (gap < 1 || gap + nt > P) return FMSADD(SUM, TERM, P);
+    // With gap >= 1 only a carry through every word above the term can
+    // leave the first word, and that needs a first word of MBASE - 1.
+    const double base = FM.MBASE;
+    if (std::fabs(SUM[1]) >= base - 1) return FMSADD(SUM, TERM, P);
+    const int d = static_cast<int>(gap);
+    double* s = &SUM[d];  // s[j] = SUM[d + j], the word TERM[j] adds to
+    double carry = 0;
+    for (int j = nt; j >= 2; --j) {
+        const double v = s[j] + TERM[j] + carry;
+        carry = v >= base ? 1.0 : 0.0;
+        s[j] = v - carry * base;
+    }
+    {
+        const double v = s[1] + std::fabs(TERM[1]) + carry;
+        carry = v >= base ? 1.0 : 0.0;
+        s[1] = v - carry * base;
+    }
+    for (int k = d; k >= 2 && carry != 0; --k) {
+        const double v = SUM[k] + carry;
+        carry = v >= base ? 1.0 : 0.0;
+        SUM[k] = v - carry * base;
+    }
+    if (carry != 0) SUM[1] += SUM[1] < 0 ? -1 : 1;
+    for (int j = nt + 1; j <= P; ++j) TERM[j] = 0;
+    SUM[-1] = std::min(SUM[-1], TERM[-1]);
+    FM.NDIG = P;
+    FM.KFLAG = 0;
+    return false;
+}
+
+namespace {
+
 bool exactly_one(const FMNumber& x) {
     if (x[0] != 1 || x[1] != 1) return false;
     for (int k = 2; k <= FM.NDIG; ++k)
@@ -271,7 +312,7 @@ void hyperbolic_series(FMNumber& MA, FMNumber& MB, bool sinh) {
             FMSTRM(S[0], T, P);
             divide_by_pair(T, n + 1);
             n += 2;
-            done = FMSADD(S[i], T, P) || FM.KFLAG != 0 || T[1] == 0;
+            done = FMSADF(S[i], T, P) || FM.KFLAG != 0 || T[1] == 0;
         }
     }
     FM.NDIG = P;
@@ -379,7 +420,7 @@ void FMEXPS(FMNumber& MA, FMNumber& MB) {
             FMSTRM(S[0], T, P);
             ++n;
             FMDIVI(T, static_cast<int>(n), T);
-            done = FMSADD(S[i], T, P) || FM.KFLAG != 0 || T[1] == 0;
+            done = FMSADF(S[i], T, P) || FM.KFLAG != 0 || T[1] == 0;
         }
     }
     FM.NDIG = P;

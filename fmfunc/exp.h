@@ -15,3 +15,10 @@ void FMEXPS(FMNumber& MA, FMNumber& MB);
 // Meant for reduced arguments (|MA| about 1 or less).
 void FMSNHS(FMNumber& MA, FMNumber& MB);
 void FMCSHS(FMNumber& MA, FMNumber& MB);
+
+// Internal: SUM = SUM + TERM exactly as FMSADD(SUM, TERM, P) does (TERM formed
+// at the current NDIG, NDIG = P afterwards, true for a negligible term).
+// When both have the same sign and TERM's digits all fall within SUM's P
+// words with no carry out of the first, the sum is exact and is made here in
+// one pass; other cases go to FMSADD.
+bool FMSADF(FMNumber& SUM, FMNumber& TERM, int P);
