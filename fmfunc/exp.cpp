@@ -67,46 +67,6 @@ void add_small(FMNumber& X, int IVAL) {
     FMADD(X, c, X);
 }
 
-// MB = MA**n for 2 <= n <= 10 by the binary powering of FMIPWR, without its
-// entry and exit, and with its product by the starting 1 taken as a copy
-// (that product is exact).  Arguments whose powers could leave the exponent
-// range, or a small radix (FMIPWR then carries extra digits), go to FMIPWR.
-void small_power(FMNumber& MA, int n, FMNumber& MB) {
-    if (n < 2 || n > 10 || FM.MBASE <= 999 || MA[1] == 0 || std::fabs(MA[0]) * n >= FM.MEXFST) {
-        FMIPWR(MA, n, MB);
-        return;
-    }
-    InnerLevel inner;  // FMIPWR's own call level
-    const int nd = FM.NDIG;
-    const double acc = MA[-1];
-    FMNumber Y, R;
-    FMEQU(MA, Y, nd, nd);
-    bool one = (n & 1) == 0;
-    double one_acc = 0;
-    if (one) {
-        FMI2MC(1, R);
-        one_acc = R[-1];
-    } else {
-        FMEQU(Y, R, nd, nd);
-    }
-    for (int k = n; k > 1;) {
-        k >>= 1;
-        FMSQR(Y, Y);
-        if (k & 1) {
-            if (one) {
-                FMEQU(Y, R, nd, nd);
-                R[-1] = std::min(one_acc, Y[-1]);
-                one = false;
-            } else {
-                FMMPY(R, Y, R);
-            }
-        }
-    }
-    FMEQU(R, MB, nd, nd);
-    MB[-1] = std::min(MB[-1], acc);
-    FM.KFLAG = 0;
-}
-
 // Y = Y + Y exactly when no carry leaves the first digit (then no rounding
 // can happen and FMADD would give the same); otherwise FMADD.
 void double_in_place(FMNumber& Y) {
@@ -304,7 +264,7 @@ void hyperbolic_series(FMNumber& MA, FMNumber& MB, bool sinh) {
         FMEQU(T, S[i], P, P);
     }
     if (J == 1) FMEQU(R2, RJ, P, P);
-    else small_power(R2, J, RJ);
+    else FMIPWI(R2, J, RJ);
     for (bool done = false; !done;) {
         FMSTRM(S[0], T, P);
         FMMPY(T, RJ, T);
@@ -411,7 +371,7 @@ void FMEXPS(FMNumber& MA, FMNumber& MB) {
         FMEQU(T, S[i], P, P);
     }
     if (J == 1) FMEQU(X, XJ, P, P);
-    else small_power(X, J, XJ);
+    else FMIPWI(X, J, XJ);
     std::int64_t n = J;
     for (bool done = false; !done;) {
         FMSTRM(S[0], T, P);
