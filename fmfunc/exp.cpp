@@ -160,15 +160,30 @@ bool FMSADF(FMNumber& SUM, FMNumber& TERM, int P) {
         !(std::fabs(SUM[0]) < FM.MEXFST) || !(std::fabs(TERM[0]) < FM.MEXFST))
         return FMSADD(SUM, TERM, P);
     const double gap = SUM[0] - TERM[0];
-    if (gap < 1 || gap + nt > P) return FMSADD(SUM, TERM, P);
-    // With gap >= 1 only a carry through every word above the term can
-    // leave the first word, and that needs a first word of MBASE - 1.
+    // The term's last word may lie one place past the sum's: FMADD then
+    // rounds on that word alone (to nearest, a tie to even), as inside the
+    // package it always does.
+    if (gap < 1 || gap + nt > P + 1 || (FM.KLEVEL < 1 && FM.KRNDMD == 0)) return FMSADD(SUM, TERM, P);
+    // With gap >= 1 the term is below one unit of the sum's first word, so
+    // with a first word below MBASE - 1 neither the carries nor the rounding
+    // can leave it.
     const double base = FM.MBASE;
     if (std::fabs(SUM[1]) >= base - 1) return FMSADD(SUM, TERM, P);
     const int d = static_cast<int>(gap);
     double* s = &SUM[d];  // s[j] = SUM[d + j], the word TERM[j] adds to
-    double carry = 0;
-    for (int j = nt; j >= 2; --j) {
+    const int last = std::min(P - d, nt);  // the term's last word inside the sum
+    double carry = 0;  // the rounding's unit, when a word is past the sum
+    if (last < nt) {
+        const double r = TERM[nt];
+        if (2 * r > base) {
+            carry = 1;
+        } else if (2 * r == base) {  // the tie: up when the last word is odd
+            const double v = s[last] + std::fabs(TERM[last]);
+            const double w = v >= base ? v - base : v;
+            carry = w * 0.5 != std::floor(w * 0.5) ? 1.0 : 0.0;
+        }
+    }
+    for (int j = last; j >= 2; --j) {
         const double v = s[j] + TERM[j] + carry;
         carry = v >= base ? 1.0 : 0.0;
         s[j] = v - carry * base;
