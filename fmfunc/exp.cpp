@@ -60,11 +60,49 @@ void divide_by_power(FMNumber& X, int B, int K) {
     if (d > 1) FMDIVI(X, static_cast<int>(d), X);
 }
 
+// R = Y + C for C a one-word whole number (C = FMI2M of it) at the current
+// NDIG, the value FMADD gives.  For 0 < Y < 1 with one guard word (a nested
+// call) the sum is Y's words behind C's, rounded on the first word that
+// falls off (to nearest, a tie to even: the later words lie past the guard
+// word); other cases go to FMADD.
+void add_integer(FMNumber& Y, FMNumber& C, FMNumber& R) {
+    const int nd = FM.NDIG;
+    const double base = FM.MBASE;
+    const double shift = 1 - Y[0];
+    if (FM.KACCTR == 1 || !(Y[1] > 0) || !(C[1] > 0) || C[0] != 1 || !(shift >= 1) || shift > nd ||
+        !(C[1] < base - 1) || fm_core::guard_add(FM.KLEVEL + 1) != 1 || (FM.KLEVEL < 1 && FM.KRNDMD == 0)) {
+        FMADD(Y, C, R);
+        return;
+    }
+    for (int k = 2; k <= nd; ++k)
+        if (C[k] != 0) {
+            FMADD(Y, C, R);
+            return;
+        }
+    const int s = static_cast<int>(shift);
+    const double r = Y[nd - s + 1];  // the first word that falls off
+    const double acc = std::min(Y[-1], C[-1]);
+    const double c = C[1];
+    for (int k = nd; k > s; --k) R[k] = Y[k - s];  // from the back: R may be Y
+    for (int k = 2; k <= s; ++k) R[k] = 0;
+    R[1] = c;
+    R[0] = 1;
+    bool up = 2 * r > base;
+    if (2 * r == base) up = R[nd] * 0.5 != std::floor(R[nd] * 0.5);
+    if (up) {
+        int k = nd;
+        while (R[k] == base - 1) R[k--] = 0;  // stops at R[1] = c < MBASE - 1
+        R[k] += 1;
+    }
+    R[-1] = acc;
+    FM.KFLAG = s == nd && !up ? 1 : 0;  // FMADD's flag: Y did not change C
+}
+
 // X = X + IVAL exactly as an addition at the current NDIG.
 void add_small(FMNumber& X, int IVAL) {
     FMNumber c;
     FMI2M(IVAL, c);
-    FMADD(X, c, X);
+    add_integer(X, c, X);
 }
 
 // Y = Y + Y exactly when no carry leaves the first digit (then no rounding
@@ -302,7 +340,7 @@ void hyperbolic_series(FMNumber& MA, FMNumber& MB, bool sinh) {
         for (int k = 0; k < K; ++k) {  // s -> s (3 + 4 s**2)
             FMSQR(Y, y2);
             FMMPYI(y2, 4, y2);
-            FMADD(y2, three, y2);
+            add_integer(y2, three, y2);
             FMMPY(Y, y2, Y);
         }
     } else {
@@ -310,7 +348,7 @@ void hyperbolic_series(FMNumber& MA, FMNumber& MB, bool sinh) {
         FMI2M(2, two);
         for (int k = 0; k < K; ++k) {  // y -> 2 y (y + 2)
             if (ndsave < 21) {
-                FMADD(Y, two, t2);
+                add_integer(Y, two, t2);
                 FMMPY(t2, Y, Y);
             } else {
                 FMSQR(Y, t2);
@@ -412,7 +450,7 @@ void FMEXPS(FMNumber& MA, FMNumber& MB) {
             double_in_place(Y);
             FMADD(t2, Y, Y);
         } else {
-            FMADD(Y, two, t2);
+            add_integer(Y, two, t2);
             FMMPY(t2, Y, Y);
         }
     }
