@@ -581,10 +581,12 @@ void FMEXP(FMNumber& MA, FMNumber& MB) {
     }
 
     FMABS(X, f);
-    FMINT(f, N);
-    FMSUB(f, N, f);
     int n = 0;
-    {
+    if (X[0] <= 0) {  // |x| < 1: N = 0 and f = |x| (f's accuracy word is not read)
+        FM.KFLAG = 0;
+    } else {
+        FMINT(f, N);
+        FMSUB(f, N, f);
         const int kw = FMWOFF();
         FMM2I(N, n);
         FMWON(kw);
