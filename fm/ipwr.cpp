@@ -123,7 +123,7 @@ void FMIPWR(FMNumber& MA, int IVAL, FMNumber& MB) {
 }
 
 void FMIPWI(FMNumber& MA, int n, FMNumber& MB) {
-    if (n < 2 || FM.KLEVEL < 1 || FM.MBASE <= 999 || MA[1] == 0 || !(std::fabs(MA[0]) < FM.MEXFST) ||
+    if (n < 2 || FM.KLEVEL < 1 || FM.KTRACE != 0 || FM.MBASE <= 999 || MA[1] == 0 || !(std::fabs(MA[0]) < FM.MEXFST) ||
         std::fabs(MA[0]) * n >= FM.MEXFST) {
         FMIPWR(MA, n, MB);
         return;

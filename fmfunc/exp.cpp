@@ -69,7 +69,7 @@ void add_integer(FMNumber& Y, FMNumber& C, FMNumber& R) {
     const int nd = FM.NDIG;
     const double base = FM.MBASE;
     const double shift = 1 - Y[0];
-    if (FM.KACCTR == 1 || !(Y[1] > 0) || !(C[1] > 0) || C[0] != 1 || !(shift >= 1) || shift > nd ||
+    if (FM.KACCTR == 1 || FM.KTRACE != 0 || !(Y[1] > 0) || !(C[1] > 0) || C[0] != 1 || !(shift >= 1) || shift > nd ||
         !(C[1] < base - 1) || fm_core::guard_add(FM.KLEVEL + 1) != 1 || (FM.KLEVEL < 1 && FM.KRNDMD == 0)) {
         FMADD(Y, C, R);
         return;
@@ -110,7 +110,7 @@ void add_small(FMNumber& X, int IVAL) {
 void double_in_place(FMNumber& Y) {
     const double base = FM.MBASE;
     const int nd = FM.NDIG;
-    if (!(Y[1] > 0) || 2 * Y[1] + 1 >= base || std::fabs(Y[0]) > FM.MEXFST) {
+    if (FM.KTRACE != 0 || !(Y[1] > 0) || 2 * Y[1] + 1 >= base || std::fabs(Y[0]) > FM.MEXFST) {
         FMADD(Y, Y, Y);
         return;
     }
@@ -194,7 +194,7 @@ void e_series(FMNumber& MB) {
 
 bool FMSADF(FMNumber& SUM, FMNumber& TERM, int P) {
     const int nt = FM.NDIG;
-    if (FM.KACCTR == 1 || nt > P || SUM[1] == 0 || TERM[1] == 0 || (SUM[1] > 0) != (TERM[1] > 0) ||
+    if (FM.KACCTR == 1 || FM.KTRACE != 0 || nt > P || SUM[1] == 0 || TERM[1] == 0 || (SUM[1] > 0) != (TERM[1] > 0) ||
         !(std::fabs(SUM[0]) < FM.MEXFST) || !(std::fabs(TERM[0]) < FM.MEXFST))
         return FMSADD(SUM, TERM, P);
     const double gap = SUM[0] - TERM[0];
@@ -316,8 +316,7 @@ void hyperbolic_series(FMNumber& MA, FMNumber& MB, bool sinh) {
         n += 2;
         FMEQU(T, S[i], P, P);
     }
-    if (J == 1) FMEQU(R2, RJ, P, P);
-    else FMIPWI(R2, J, RJ);
+    FMIPWI(R2, J, RJ);
     for (bool done = false; !done;) {
         FMSTRM(S[0], T, P);
         FMMPY(T, RJ, T);
@@ -423,8 +422,7 @@ void FMEXPS(FMNumber& MA, FMNumber& MB) {
         FMDIVI(T, i + 1, T);
         FMEQU(T, S[i], P, P);
     }
-    if (J == 1) FMEQU(X, XJ, P, P);
-    else FMIPWI(X, J, XJ);
+    FMIPWI(X, J, XJ);
     std::int64_t n = J;
     for (bool done = false; !done;) {
         FMSTRM(S[0], T, P);
@@ -504,7 +502,7 @@ void e_power(FMNumber& E, int n) {
     const int nd = n > 10 ? ndsave + static_cast<int>(lnn / FM.ALNMB + 1) : ndsave;
     int top = 0;
     while ((n >> (top + 1)) != 0) ++top;
-    if (FM.MBASE <= 999 || nd > NDG2MX || top >= 25) {
+    if (FM.MBASE <= 999 || nd > NDG2MX || top >= 25 || FM.KTRACE != 0) {
         FMIPWR(E, n, E);
         return;
     }
@@ -582,7 +580,7 @@ void FMEXP(FMNumber& MA, FMNumber& MB) {
 
     FMABS(X, f);
     int n = 0;
-    if (X[0] <= 0) {  // |x| < 1: N = 0 and f = |x| (f's accuracy word is not read)
+    if (X[0] <= 0 && FM.KTRACE == 0) {  // |x| < 1: N = 0, f = |x| (its accuracy word is not read)
         FM.KFLAG = 0;
     } else {
         FMINT(f, N);

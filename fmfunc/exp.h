@@ -18,7 +18,8 @@ void FMCSHS(FMNumber& MA, FMNumber& MB);
 
 // Internal: SUM = SUM + TERM exactly as FMSADD(SUM, TERM, P) does (TERM formed
 // at the current NDIG, NDIG = P afterwards, true for a negligible term).
-// When both have the same sign and TERM's digits all fall within SUM's P
-// words with no carry out of the first, the sum is exact and is made here in
-// one pass; other cases go to FMSADD.
+// When both have the same sign, TERM's digits fall within SUM's P words (or
+// its last word one place past them, which decides the rounding) and no
+// carry can leave SUM's first word, the sum is made here in one pass; other
+// cases, and tracing, go to FMSADD.
 bool FMSADF(FMNumber& SUM, FMNumber& TERM, int P);

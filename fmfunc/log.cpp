@@ -76,7 +76,7 @@ void near_one_series(FMNumber& X, FMNumber& R) {
 void newton_exp(FMNumber& Z, FMNumber& E) {
     const int nd = FM.NDIG;
     if (Z[1] == 0 || Z[0] > 0 || !(std::fabs(Z[0]) <= FM.MEXFST) || !(std::fabs(Z[1]) < FM.MBASE) ||
-        nd >= 51 || FM.KCHECK != 0 || FM.KLEVEL < 1 || FM.MBASE != FM.MBSAVD) {
+        nd >= 51 || FM.KCHECK != 0 || FM.KTRACE != 0 || FM.KLEVEL < 1 || FM.MBASE != FM.MBSAVD) {
         FMEXP(Z, E);
         return;
     }
