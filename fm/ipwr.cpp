@@ -123,13 +123,14 @@ void FMIPWR(FMNumber& MA, int IVAL, FMNumber& MB) {
 }
 
 void FMIPWI(FMNumber& MA, int n, FMNumber& MB) {
-    if (n < 2 || FM.KLEVEL < 1 || FM.KTRACE != 0 || FM.MBASE <= 999 || MA[1] == 0 || !(std::fabs(MA[0]) < FM.MEXFST) ||
-        std::fabs(MA[0]) * n >= FM.MEXFST) {
+    if (n < 2 || FM.KLEVEL < 1 || FM.KTRACE != 0 || FM.MBASE <= 999 || MA[1] == 0 ||
+        !(std::fabs(MA[0]) < FM.MEXFST) || std::fabs(MA[0]) * n >= FM.MEXFST) {
         FMIPWR(MA, n, MB);
         return;
     }
     const int ndsave = FM.NDIG;
-    const int nd = n > 10 ? ndsave + static_cast<int>(std::log(static_cast<double>(n)) / FM.ALNMB + 1) : ndsave;
+    const double lnn = std::log(static_cast<double>(n));
+    const int nd = n > 10 ? ndsave + static_cast<int>(lnn / FM.ALNMB + 1) : ndsave;
     if (nd > NDG2MX) {
         FMIPWR(MA, n, MB);
         return;

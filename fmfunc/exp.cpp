@@ -69,8 +69,9 @@ void add_integer(FMNumber& Y, FMNumber& C, FMNumber& R) {
     const int nd = FM.NDIG;
     const double base = FM.MBASE;
     const double shift = 1 - Y[0];
-    if (FM.KACCTR == 1 || FM.KTRACE != 0 || !(Y[1] > 0) || !(C[1] > 0) || C[0] != 1 || !(shift >= 1) || shift > nd ||
-        !(C[1] < base - 1) || fm_core::guard_add(FM.KLEVEL + 1) != 1 || (FM.KLEVEL < 1 && FM.KRNDMD == 0)) {
+    if (FM.KACCTR == 1 || FM.KTRACE != 0 || !(Y[1] > 0) || !(C[1] > 0) || C[0] != 1 || !(shift >= 1) ||
+        shift > nd || !(C[1] < base - 1) || fm_core::guard_add(FM.KLEVEL + 1) != 1 ||
+        (FM.KLEVEL < 1 && FM.KRNDMD == 0)) {
         FMADD(Y, C, R);
         return;
     }
@@ -114,11 +115,25 @@ void double_in_place(FMNumber& Y) {
         FMADD(Y, Y, Y);
         return;
     }
-    double carry = 0;
-    for (int k = nd; k >= 1; --k) {
-        const double v = 2 * Y[k] + carry;
-        carry = v >= base ? 1.0 : 0.0;
-        Y[k] = v - carry * base;
+    // Doubled words and their carries first, then the carries: no chain.
+    double carry[NDG2MX + 2];
+    const double inv = 1.0 / base;
+    for (int k = nd; k >= 2; --k) {
+        const double v = 2 * Y[k];
+        const double c = fm_core::nearest_whole((v + 0.5) * inv - 0.5);  // 0 or 1, no branch
+        Y[k] = v - c * base;
+        carry[k] = c;
+    }
+    Y[1] *= 2;
+    bool ripple = false;
+    for (int k = nd; k >= 2; --k) {
+        Y[k - 1] += carry[k];
+        ripple |= Y[k - 1] >= base;
+    }
+    for (int k = nd; ripple && k >= 2; --k) {  // an odd radix only
+        if (Y[k] < base) continue;
+        Y[k] -= base;
+        Y[k - 1] += 1;
     }
     FM.KFLAG = 0;
 }
@@ -194,49 +209,68 @@ void e_series(FMNumber& MB) {
 
 bool FMSADF(FMNumber& SUM, FMNumber& TERM, int P) {
     const int nt = FM.NDIG;
-    if (FM.KACCTR == 1 || FM.KTRACE != 0 || nt > P || SUM[1] == 0 || TERM[1] == 0 || (SUM[1] > 0) != (TERM[1] > 0) ||
-        !(std::fabs(SUM[0]) < FM.MEXFST) || !(std::fabs(TERM[0]) < FM.MEXFST))
+    if (FM.KACCTR == 1 || FM.KTRACE != 0 || nt > P || SUM[1] == 0 || TERM[1] == 0 ||
+        (SUM[1] > 0) != (TERM[1] > 0) || !(std::fabs(SUM[0]) < FM.MEXFST) || !(std::fabs(TERM[0]) < FM.MEXFST))
         return FMSADD(SUM, TERM, P);
     const double gap = SUM[0] - TERM[0];
     // The term's last word may lie one place past the sum's: FMADD then
     // rounds on that word alone (to nearest, a tie to even), as inside the
     // package it always does.
-    if (gap < 1 || gap + nt > P + 1 || (FM.KLEVEL < 1 && FM.KRNDMD == 0)) return FMSADD(SUM, TERM, P);
+    if (gap < 1 || gap + nt > P + 1 || (FM.KLEVEL < 1 && FM.KRNDMD == 0))
+        return FMSADD(SUM, TERM, P);
     // With gap >= 1 the term is below one unit of the sum's first word, so
     // with a first word below MBASE - 1 neither the carries nor the rounding
     // can leave it.
     const double base = FM.MBASE;
     if (std::fabs(SUM[1]) >= base - 1) return FMSADD(SUM, TERM, P);
     const int d = static_cast<int>(gap);
-    double* s = &SUM[d];  // s[j] = SUM[d + j], the word TERM[j] adds to
     const int last = std::min(P - d, nt);  // the term's last word inside the sum
-    double carry = 0;  // the rounding's unit, when a word is past the sum
+    const int lo = d + 1, hi = d + last;    // the words of SUM the term reaches
+    double up = 0;  // the rounding's unit, when a word is past the sum
     if (last < nt) {
         const double r = TERM[nt];
         if (2 * r > base) {
-            carry = 1;
+            up = 1;
         } else if (2 * r == base) {  // the tie: up when the last word is odd
-            const double v = s[last] + std::fabs(TERM[last]);
+            const double v = SUM[hi] + std::fabs(TERM[last]);
             const double w = v >= base ? v - base : v;
-            carry = w * 0.5 != std::floor(w * 0.5) ? 1.0 : 0.0;
+            up = w * 0.5 != std::floor(w * 0.5) ? 1.0 : 0.0;
         }
     }
-    for (int j = last; j >= 2; --j) {
-        const double v = s[j] + TERM[j] + carry;
-        carry = v >= base ? 1.0 : 0.0;
-        s[j] = v - carry * base;
+    // Word sums and their carries first, then each carry joins the word in
+    // front: no chain from word to word.  A word at MBASE - 1 that receives
+    // one passes it on (rare), from the back.
+    double carry[NDG2MX + 2];
+    carry[lo] = 0;
+    SUM[hi] += up;
+    const double inv = 1.0 / base;
+    for (int i = hi; i >= lo; --i) {
+        const double v = SUM[i] + std::fabs(TERM[i - d]);  // i >= 2: no sign
+        // 0 or 1 without a branch (carries come at random): v / MBASE - 1/2
+        // rounded, shifted by half a unit so that v = MBASE is no tie.
+        const double c = fm_core::nearest_whole((v + 0.5) * inv - 0.5);
+        SUM[i] = v - c * base;
+        carry[i] = c;
     }
-    {
-        const double v = s[1] + std::fabs(TERM[1]) + carry;
-        carry = v >= base ? 1.0 : 0.0;
-        s[1] = v - carry * base;
+    bool ripple = false;
+    for (int i = hi; i > lo; --i) {
+        SUM[i - 1] += carry[i];
+        ripple |= SUM[i - 1] >= base;
     }
-    for (int k = d; k >= 2 && carry != 0; --k) {
-        const double v = SUM[k] + carry;
-        carry = v >= base ? 1.0 : 0.0;
-        SUM[k] = v - carry * base;
+    if (d >= 2) {
+        SUM[d] += carry[lo];
+        ripple |= SUM[d] >= base;
+    } else if (carry[lo] != 0) {  // |SUM[1]| < MBASE - 1: no further carry
+        SUM[1] += SUM[1] < 0 ? -1 : 1;
     }
-    if (carry != 0) SUM[1] += SUM[1] < 0 ? -1 : 1;
+    if (ripple) {
+        for (int i = hi; i >= 2; --i) {
+            if (SUM[i] < base) continue;
+            SUM[i] -= base;
+            if (i > 2) SUM[i - 1] += 1;
+            else SUM[1] += SUM[1] < 0 ? -1 : 1;
+        }
+    }
     for (int j = nt + 1; j <= P; ++j) TERM[j] = 0;
     SUM[-1] = std::min(SUM[-1], TERM[-1]);
     FM.NDIG = P;
@@ -493,7 +527,7 @@ bool same_e(const FMNumber& E, int ndig) {
     return true;
 }
 
-// E = E**n for E = the saved e at the current NDIG and n >= 2: the values of
+// E = E**n for E = the saved e at the current NDIG and n >= 1: the values of
 // FMIPWR(E, n, E) called one level down, its squarings taken from
 // e_squares.  Powers past the squares kept (or a small radix) go to FMIPWR.
 void e_power(FMNumber& E, int n) {
