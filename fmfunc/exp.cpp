@@ -195,7 +195,7 @@ void e_series(FMNumber& MB) {
         FM.NDIG = std::min(FM.NDIG + 1, P);
         FMDIVI(term, static_cast<int>(product), term);
         FMMPYI(term, static_cast<int>(numerator), group_sum);
-        if (FMSADD(sum, group_sum, P) || FM.KFLAG != 0 || term[1] == 0) break;
+        if (FMSADF(sum, group_sum, P) || FM.KFLAG != 0 || term[1] == 0) break;
         j = last + 1;
     }
     FM.NDIG = P;
