@@ -1,6 +1,7 @@
 // Integer power.
 #include "fm/ipwr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -119,4 +120,50 @@ void FMIPWR(FMNumber& MA, int IVAL, FMNumber& MB) {
         FMWMSG();
     }
     FMLEAVE(MB);
+}
+
+void FMIPWI(FMNumber& MA, int n, FMNumber& MB) {
+    if (n < 2 || FM.KLEVEL < 1 || FM.KTRACE != 0 || FM.MBASE <= 999 || MA[1] == 0 ||
+        !(std::fabs(MA[0]) < FM.MEXFST) || std::fabs(MA[0]) * n >= FM.MEXFST) {
+        FMIPWR(MA, n, MB);
+        return;
+    }
+    const int ndsave = FM.NDIG;
+    const double lnn = std::log(static_cast<double>(n));
+    const int nd = n > 10 ? ndsave + static_cast<int>(lnn / FM.ALNMB + 1) : ndsave;
+    if (nd > NDG2MX) {
+        FMIPWR(MA, n, MB);
+        return;
+    }
+    ++FM.KLEVEL;  // FMIPWR's own level, for the products' guard digits
+    const double acc = MA[-1];
+    FMNumber Y, R;
+    FMEQU(MA, Y, ndsave, nd);
+    FM.NDIG = nd;
+    bool one = (n & 1) == 0;
+    double one_acc = 0;
+    if (one) {
+        FMI2MC(1, R);
+        one_acc = R[-1];
+    } else {
+        FMEQU(Y, R, nd, nd);
+    }
+    for (int k = n; k > 1;) {
+        k >>= 1;
+        FMSQR(Y, Y);
+        if (k & 1) {
+            if (one) {
+                FMEQU(Y, R, nd, nd);
+                R[-1] = std::min(one_acc, Y[-1]);
+                one = false;
+            } else {
+                FMMPY(R, Y, R);
+            }
+        }
+    }
+    FMEQU(R, MB, nd, ndsave);
+    FM.NDIG = ndsave;
+    MB[-1] = std::min(MB[-1], acc);
+    FM.KFLAG = 0;
+    --FM.KLEVEL;
 }

@@ -1,6 +1,7 @@
 // Square root.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "fm/arith.h"
 #include "fm/machine.h"
@@ -30,14 +31,14 @@ inline bool average(FMNumber& R, FMNumber& Q, int p) {
     }
     const int first = t[0] != 0 ? 0 : 1;
     double carry = 0;
-    if (std::fmod(base, 2.0) == 0) {
+    if (base * 0.5 == std::floor(base * 0.5)) {  // an even radix
         // Each word's half plus half a base for an odd word above it: no
         // chain from word to word.
         const double half = base * 0.5;
         double odd = 0;
         for (int k = first; k <= p; ++k) {
             const double v = t[k];
-            const double h = std::floor(v * 0.5);
+            const double h = static_cast<double>(static_cast<std::int64_t>(v) >> 1);  // v >= 0, whole
             t[k] = h + odd * half;
             odd = v - 2 * h;
         }
@@ -88,7 +89,7 @@ void FMSQRT(FMNumber& MA, FMNumber& MB) {
     double s = 0;
     for (int k = kept; k >= 1; --k) s = s / base + W[k];
     double h = e - 1;
-    if (std::fmod(h, 2.0) != 0) {
+    if (h * 0.5 != std::floor(h * 0.5)) {  // odd: h is a whole number
         s *= base;
         h -= 1;
     }

@@ -60,11 +60,82 @@ void divide_by_power(FMNumber& X, int B, int K) {
     if (d > 1) FMDIVI(X, static_cast<int>(d), X);
 }
 
+// R = Y + C for C a one-word whole number (C = FMI2M of it) at the current
+// NDIG, the value FMADD gives.  For 0 < Y < 1 with one guard word (a nested
+// call) the sum is Y's words behind C's, rounded on the first word that
+// falls off (to nearest, a tie to even: the later words lie past the guard
+// word); other cases go to FMADD.
+void add_integer(FMNumber& Y, FMNumber& C, FMNumber& R) {
+    const int nd = FM.NDIG;
+    const double base = FM.MBASE;
+    const double shift = 1 - Y[0];
+    if (FM.KACCTR == 1 || FM.KTRACE != 0 || !(Y[1] > 0) || !(C[1] > 0) || C[0] != 1 || !(shift >= 1) ||
+        shift > nd || !(C[1] < base - 1) || fm_core::guard_add(FM.KLEVEL + 1) != 1 ||
+        (FM.KLEVEL < 1 && FM.KRNDMD == 0)) {
+        FMADD(Y, C, R);
+        return;
+    }
+    for (int k = 2; k <= nd; ++k)
+        if (C[k] != 0) {
+            FMADD(Y, C, R);
+            return;
+        }
+    const int s = static_cast<int>(shift);
+    const double r = Y[nd - s + 1];  // the first word that falls off
+    const double acc = std::min(Y[-1], C[-1]);
+    const double c = C[1];
+    for (int k = nd; k > s; --k) R[k] = Y[k - s];  // from the back: R may be Y
+    for (int k = 2; k <= s; ++k) R[k] = 0;
+    R[1] = c;
+    R[0] = 1;
+    bool up = 2 * r > base;
+    if (2 * r == base) up = R[nd] * 0.5 != std::floor(R[nd] * 0.5);
+    if (up) {
+        int k = nd;
+        while (R[k] == base - 1) R[k--] = 0;  // stops at R[1] = c < MBASE - 1
+        R[k] += 1;
+    }
+    R[-1] = acc;
+    FM.KFLAG = s == nd && !up ? 1 : 0;  // FMADD's flag: Y did not change C
+}
+
 // X = X + IVAL exactly as an addition at the current NDIG.
 void add_small(FMNumber& X, int IVAL) {
     FMNumber c;
     FMI2M(IVAL, c);
-    FMADD(X, c, X);
+    add_integer(X, c, X);
+}
+
+// Y = Y + Y exactly when no carry leaves the first digit (then no rounding
+// can happen and FMADD would give the same); otherwise FMADD.
+void double_in_place(FMNumber& Y) {
+    const double base = FM.MBASE;
+    const int nd = FM.NDIG;
+    if (FM.KTRACE != 0 || !(Y[1] > 0) || 2 * Y[1] + 1 >= base || std::fabs(Y[0]) > FM.MEXFST) {
+        FMADD(Y, Y, Y);
+        return;
+    }
+    // Doubled words and their carries first, then the carries: no chain.
+    double carry[NDG2MX + 2];
+    const double inv = 1.0 / base;
+    for (int k = nd; k >= 2; --k) {
+        const double v = 2 * Y[k];
+        const double c = fm_core::nearest_whole((v + 0.5) * inv - 0.5);  // 0 or 1, no branch
+        Y[k] = v - c * base;
+        carry[k] = c;
+    }
+    Y[1] *= 2;
+    bool ripple = false;
+    for (int k = nd; k >= 2; --k) {
+        Y[k - 1] += carry[k];
+        ripple |= Y[k - 1] >= base;
+    }
+    for (int k = nd; ripple && k >= 2; --k) {  // an odd radix only
+        if (Y[k] < base) continue;
+        Y[k] -= base;
+        Y[k - 1] += 1;
+    }
+    FM.KFLAG = 0;
 }
 
 // T = T / (n (n + 1)), in one short division when the product fits.
@@ -124,7 +195,7 @@ void e_series(FMNumber& MB) {
         FM.NDIG = std::min(FM.NDIG + 1, P);
         FMDIVI(term, static_cast<int>(product), term);
         FMMPYI(term, static_cast<int>(numerator), group_sum);
-        if (FMSADD(sum, group_sum, P) || FM.KFLAG != 0 || term[1] == 0) break;
+        if (FMSADF(sum, group_sum, P) || FM.KFLAG != 0 || term[1] == 0) break;
         j = last + 1;
     }
     FM.NDIG = P;
@@ -133,6 +204,81 @@ void e_series(FMNumber& MB) {
     MB[-1] = fresh_accuracy(ndsave);
     FM.KFLAG = 0;
 }
+
+}  // namespace
+
+bool FMSADF(FMNumber& SUM, FMNumber& TERM, int P) {
+    const int nt = FM.NDIG;
+    if (FM.KACCTR == 1 || FM.KTRACE != 0 || nt > P || SUM[1] == 0 || TERM[1] == 0 ||
+        (SUM[1] > 0) != (TERM[1] > 0) || !(std::fabs(SUM[0]) < FM.MEXFST) || !(std::fabs(TERM[0]) < FM.MEXFST))
+        return FMSADD(SUM, TERM, P);
+    const double gap = SUM[0] - TERM[0];
+    // The term's last word may lie one place past the sum's: FMADD then
+    // rounds on that word alone (to nearest, a tie to even), as inside the
+    // package it always does.
+    if (gap < 1 || gap + nt > P + 1 || (FM.KLEVEL < 1 && FM.KRNDMD == 0))
+        return FMSADD(SUM, TERM, P);
+    // With gap >= 1 the term is below one unit of the sum's first word, so
+    // with a first word below MBASE - 1 neither the carries nor the rounding
+    // can leave it.
+    const double base = FM.MBASE;
+    if (std::fabs(SUM[1]) >= base - 1) return FMSADD(SUM, TERM, P);
+    const int d = static_cast<int>(gap);
+    const int last = std::min(P - d, nt);  // the term's last word inside the sum
+    const int lo = d + 1, hi = d + last;    // the words of SUM the term reaches
+    double up = 0;  // the rounding's unit, when a word is past the sum
+    if (last < nt) {
+        const double r = TERM[nt];
+        if (2 * r > base) {
+            up = 1;
+        } else if (2 * r == base) {  // the tie: up when the last word is odd
+            const double v = SUM[hi] + std::fabs(TERM[last]);
+            const double w = v >= base ? v - base : v;
+            up = w * 0.5 != std::floor(w * 0.5) ? 1.0 : 0.0;
+        }
+    }
+    // Word sums and their carries first, then each carry joins the word in
+    // front: no chain from word to word.  A word at MBASE - 1 that receives
+    // one passes it on (rare), from the back.
+    double carry[NDG2MX + 2];
+    carry[lo] = 0;
+    SUM[hi] += up;
+    const double inv = 1.0 / base;
+    for (int i = hi; i >= lo; --i) {
+        const double v = SUM[i] + std::fabs(TERM[i - d]);  // i >= 2: no sign
+        // 0 or 1 without a branch (carries come at random): v / MBASE - 1/2
+        // rounded, shifted by half a unit so that v = MBASE is no tie.
+        const double c = fm_core::nearest_whole((v + 0.5) * inv - 0.5);
+        SUM[i] = v - c * base;
+        carry[i] = c;
+    }
+    bool ripple = false;
+    for (int i = hi; i > lo; --i) {
+        SUM[i - 1] += carry[i];
+        ripple |= SUM[i - 1] >= base;
+    }
+    if (d >= 2) {
+        SUM[d] += carry[lo];
+        ripple |= SUM[d] >= base;
+    } else if (carry[lo] != 0) {  // |SUM[1]| < MBASE - 1: no further carry
+        SUM[1] += SUM[1] < 0 ? -1 : 1;
+    }
+    if (ripple) {
+        for (int i = hi; i >= 2; --i) {
+            if (SUM[i] < base) continue;
+            SUM[i] -= base;
+            if (i > 2) SUM[i - 1] += 1;
+            else SUM[1] += SUM[1] < 0 ? -1 : 1;
+        }
+    }
+    for (int j = nt + 1; j <= P; ++j) TERM[j] = 0;
+    SUM[-1] = std::min(SUM[-1], TERM[-1]);
+    FM.NDIG = P;
+    FM.KFLAG = 0;
+    return false;
+}
+
+namespace {
 
 bool exactly_one(const FMNumber& x) {
     if (x[0] != 1 || x[1] != 1) return false;
@@ -204,7 +350,7 @@ void hyperbolic_series(FMNumber& MA, FMNumber& MB, bool sinh) {
         n += 2;
         FMEQU(T, S[i], P, P);
     }
-    FMIPWR(R2, J, RJ);
+    FMIPWI(R2, J, RJ);
     for (bool done = false; !done;) {
         FMSTRM(S[0], T, P);
         FMMPY(T, RJ, T);
@@ -212,7 +358,7 @@ void hyperbolic_series(FMNumber& MA, FMNumber& MB, bool sinh) {
             FMSTRM(S[0], T, P);
             divide_by_pair(T, n + 1);
             n += 2;
-            done = FMSADD(S[i], T, P) || FM.KFLAG != 0 || T[1] == 0;
+            done = FMSADF(S[i], T, P) || FM.KFLAG != 0 || T[1] == 0;
         }
     }
     FM.NDIG = P;
@@ -222,26 +368,27 @@ void hyperbolic_series(FMNumber& MA, FMNumber& MB, bool sinh) {
         FMADD(Y, S[i], Y);
     }
     if (sinh) {
-        FMNumber y2;
+        FMNumber y2, three;
+        FMI2M(3, three);
         for (int k = 0; k < K; ++k) {  // s -> s (3 + 4 s**2)
             FMSQR(Y, y2);
             FMMPYI(y2, 4, y2);
-            add_small(y2, 3);
+            add_integer(y2, three, y2);
             FMMPY(Y, y2, Y);
         }
     } else {
-        FMNumber t2;
+        FMNumber t2, two;
+        FMI2M(2, two);
         for (int k = 0; k < K; ++k) {  // y -> 2 y (y + 2)
             if (ndsave < 21) {
-                FMEQU(Y, t2, P, P);
-                add_small(t2, 2);
+                add_integer(Y, two, t2);
                 FMMPY(t2, Y, Y);
             } else {
                 FMSQR(Y, t2);
-                FMADD(Y, Y, Y);
+                double_in_place(Y);
                 FMADD(t2, Y, Y);
             }
-            FMADD(Y, Y, Y);
+            double_in_place(Y);
         }
         add_small(Y, 1);
     }
@@ -309,7 +456,7 @@ void FMEXPS(FMNumber& MA, FMNumber& MB) {
         FMDIVI(T, i + 1, T);
         FMEQU(T, S[i], P, P);
     }
-    FMIPWR(X, J, XJ);
+    FMIPWI(X, J, XJ);
     std::int64_t n = J;
     for (bool done = false; !done;) {
         FMSTRM(S[0], T, P);
@@ -318,7 +465,7 @@ void FMEXPS(FMNumber& MA, FMNumber& MB) {
             FMSTRM(S[0], T, P);
             ++n;
             FMDIVI(T, static_cast<int>(n), T);
-            done = FMSADD(S[i], T, P) || FM.KFLAG != 0 || T[1] == 0;
+            done = FMSADF(S[i], T, P) || FM.KFLAG != 0 || T[1] == 0;
         }
     }
     FM.NDIG = P;
@@ -327,15 +474,15 @@ void FMEXPS(FMNumber& MA, FMNumber& MB) {
         FMMPY(Y, X, Y);
         FMADD(Y, S[i], Y);
     }
-    FMNumber t2;
+    FMNumber t2, two;
+    FMI2M(2, two);
     for (int k = 0; k < K; ++k) {  // e**(2x) - 1 = y (y + 2)
         if (ndsave >= 21) {
             FMSQR(Y, t2);
-            FMADD(Y, Y, Y);
+            double_in_place(Y);
             FMADD(t2, Y, Y);
         } else {
-            FMEQU(Y, t2, P, P);
-            add_small(t2, 2);
+            add_integer(Y, two, t2);
             FMMPY(t2, Y, Y);
         }
     }
@@ -357,6 +504,77 @@ void FMSNHS(FMNumber& MA, FMNumber& MB) { hyperbolic_series(MA, MB, true); }
 void FMCSHS(FMNumber& MA, FMNumber& MB) { hyperbolic_series(MA, MB, false); }
 
 namespace {
+
+// The squares e**(2**j) that FMIPWR forms when it raises e (held at ndig
+// digits) to a power, at its raised precision nd.  They depend only on e at
+// ndig digits and on nd, so they are kept between calls and each power costs
+// only its products.
+struct ESquares {
+    FMNumber e;  // e at ndig digits: the key, with radix, ndig and nd
+    double radix = 0;
+    int ndig = 0;
+    int nd = 0;
+    int count = 0;  // squares held: e**(2**j) for j < count
+    FMNumber sq[25];
+};
+ESquares e_squares;
+
+bool same_e(const FMNumber& E, int ndig) {
+    const ESquares& c = e_squares;
+    if (c.count == 0 || c.radix != FM.MBASE || c.ndig != ndig) return false;
+    for (int k = -1; k <= ndig; ++k)
+        if (c.e[k] != E[k]) return false;
+    return true;
+}
+
+// E = E**n for E = the saved e at the current NDIG and n >= 1: the values of
+// FMIPWR(E, n, E) called one level down, its squarings taken from
+// e_squares.  Powers past the squares kept (or a small radix) go to FMIPWR.
+void e_power(FMNumber& E, int n) {
+    const int ndsave = FM.NDIG;
+    const double lnn = std::log(static_cast<double>(n));
+    const int nd = n > 10 ? ndsave + static_cast<int>(lnn / FM.ALNMB + 1) : ndsave;
+    int top = 0;
+    while ((n >> (top + 1)) != 0) ++top;
+    if (FM.MBASE <= 999 || nd > NDG2MX || top >= 25 || FM.KTRACE != 0) {
+        FMIPWR(E, n, E);
+        return;
+    }
+    InnerLevel inner;  // FMIPWR's own call level
+    ESquares& c = e_squares;
+    if (!same_e(E, ndsave) || c.nd != nd) {
+        FMEQU(E, c.e, ndsave, ndsave);
+        c.radix = FM.MBASE;
+        c.ndig = ndsave;
+        c.nd = nd;
+        FMEQU(E, c.sq[0], ndsave, nd);
+        c.count = 1;
+    }
+    const double acc = E[-1];
+    FM.NDIG = nd;
+    for (; c.count <= top; ++c.count) FMSQR(c.sq[c.count - 1], c.sq[c.count]);
+    FMNumber R;
+    bool one = true;
+    for (int j = 0; j <= top; ++j) {
+        if (((n >> j) & 1) == 0) continue;
+        if (one) {  // 1 x e**(2**j) is exact
+            double a = c.sq[j][-1];
+            if (j > 0) {
+                FMI2MC(1, R);
+                a = std::min(R[-1], a);
+            }
+            FMEQU(c.sq[j], R, nd, nd);
+            R[-1] = a;
+            one = false;
+        } else {
+            FMMPY(R, c.sq[j], R);
+        }
+    }
+    FMEQU(R, E, nd, ndsave);
+    FM.NDIG = ndsave;
+    E[-1] = std::min(E[-1], acc);
+    FM.KFLAG = 0;
+}
 
 // +OVERFLOW for x > 0, +UNDERFLOW otherwise, with their KFLAG.
 void exp_out_of_range(FMFrame& F, bool positive, FMNumber& MB) {
@@ -395,10 +613,12 @@ void FMEXP(FMNumber& MA, FMNumber& MB) {
     }
 
     FMABS(X, f);
-    FMINT(f, N);
-    FMSUB(f, N, f);
     int n = 0;
-    {
+    if (X[0] <= 0 && FM.KTRACE == 0) {  // |x| < 1: N = 0, f = |x| (its accuracy word is not read)
+        FM.KFLAG = 0;
+    } else {
+        FMINT(f, N);
+        FMSUB(f, N, f);
         const int kw = FMWOFF();
         FMM2I(N, n);
         FMWON(kw);
@@ -418,7 +638,7 @@ void FMEXP(FMNumber& MA, FMNumber& MB) {
         }
         if (!FM_SAVED_E.valid()) FMCONS_E();
         FMEQU(FM_SAVED_E.value, E, FM_SAVED_E.ndig, FM.NDIG);
-        FMIPWR(E, n, E);
+        e_power(E, n);
     }
 
     if (f[1] == 0) {

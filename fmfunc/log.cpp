@@ -59,14 +59,45 @@ void near_one_series(FMNumber& X, FMNumber& R) {
         FMSTRM(s1, power, P);
         FMMPY(power, t2, power);
         FMDIVI(power, j, term);
-        FMSADD(s1, term, P);
+        FMSADF(s1, term, P);
         FMSTRM(s1, power, P);
         FMDIVI(power, j + 1, term);
-        if (FMSADD(s2, term, P) || FM.KFLAG != 0 || power[1] == 0) break;
+        if (FMSADF(s2, term, P) || FM.KFLAG != 0 || power[1] == 0) break;
     }
     FM.NDIG = P;
     FMMPY(t, s2, s2);
     FMSUB(s1, s2, R);
+}
+
+// E = e**Z for a Newton step of FMLN: the values and accuracy word FMEXP(Z, E)
+// gives one level down for 0 < |Z| < 1 below 51 digits, where it is FMEXPS
+// of |Z| (inverted for Z < 0), without its entry, argument copy, integer
+// split and exit.  Other cases go to FMEXP itself.
+void newton_exp(FMNumber& Z, FMNumber& E) {
+    const int nd = FM.NDIG;
+    if (Z[1] == 0 || Z[0] > 0 || !(std::fabs(Z[0]) <= FM.MEXFST) || !(std::fabs(Z[1]) < FM.MBASE) ||
+        nd >= 51 || FM.KCHECK != 0 || FM.KTRACE != 0 || FM.KLEVEL < 1 || FM.MBASE != FM.MBSAVD) {
+        FMEXP(Z, E);
+        return;
+    }
+    ++FM.KLEVEL;  // FMEXP's level
+    const double acc = Z[-1];
+    FMNumber f;
+    FMEQU(Z, f, nd, nd);
+    f[-1] = std::nearbyint(nd * static_cast<double>(FM.ALG2MB));
+    if (f[1] < 0) f[1] = -f[1];
+    FMEXPS(f, E);
+    if (Z[1] < 0) {
+        FMNumber one;
+        FMI2M(1, one);
+        FMDIV(one, E, E);
+    }
+    // FMEXP's exit: the bound of its result's digits, as single precision.
+    const float bits = static_cast<float>(nd - 1) * FM.ALG2MB +
+                       std::log(static_cast<float>(std::fabs(E[1])) + 1.0f) / 0.69315f;
+    E[-1] = std::min({E[-1], acc, static_cast<double>(std::nearbyint(bits))});
+    if (FM.KFLAG == 1) FM.KFLAG = 0;
+    --FM.KLEVEL;
 }
 
 }  // namespace
@@ -102,7 +133,7 @@ void FMLNIS(int M, int K, FMNumber& MA) {
         FMDIVI(term, K, term);
         if (M != 1) FMMPYI(term, M, term);
         FMDIVI(term, j, t);
-        if (FMSADD(sum, t, P) || FM.KFLAG != 0 || term[1] == 0) break;
+        if (FMSADF(sum, t, P) || FM.KFLAG != 0 || term[1] == 0) break;
     }
     FM.NDIG = P;
     sum[-1] = fresh_accuracy(P);
@@ -325,7 +356,7 @@ void FMLN(FMNumber& MA, FMNumber& MB) {
             FMEQU(Z, Z, zdig, pr);
             FMEQU(X, Xp, full, pr);
             FM.NDIG = pr;
-            FMEXP(Z, E);
+            newton_exp(Z, E);
             FMSUB(Xp, E, D);
             FMDIV(D, E, D);
             FMADD(Z, D, Z);

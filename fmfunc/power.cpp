@@ -42,7 +42,9 @@ bool whole_number(const FMNumber& y) {
 
 // MB = MA**n for an exponent of up to 2**31 in magnitude (FMIPWR takes an int).
 void integer_power(FMNumber& MA, std::int64_t n, FMNumber& MB) {
-    if (n > INT32_MIN && n <= INT32_MAX) {
+    if (n >= 2 && n <= INT32_MAX) {
+        FMIPWI(MA, static_cast<int>(n), MB);
+    } else if (n > INT32_MIN && n <= INT32_MAX) {
         FMIPWR(MA, static_cast<int>(n), MB);
     } else {  // |n| = 2**31: no int holds its magnitude
         FMIPWR(MA, static_cast<int>(n / 2), MB);
@@ -102,7 +104,8 @@ void FMPWR(FMNumber& MA, FMNumber& MB, FMNumber& MC) {
     FMNumber X, Y, R;
     FMARGW(F, MA, X);
     if (y_integer) {
-        FMIPWR(X, n, R);
+        if (n >= 2) FMIPWI(X, n, R);
+        else FMIPWR(X, n, R);
     } else if (X[1] > 0 || y_big_whole) {
         const bool negate = X[1] < 0 && y_odd;
         if (X[1] < 0) X[1] = -X[1];
@@ -233,7 +236,7 @@ void FMRPWR(FMNumber& MA, int IVAL, int JVAL, FMNumber& MB) {
             FMEQU(R, R, rdig, pr);
             FMEQU(X, Xp, full, pr);
             FM.NDIG = pr;
-            FMIPWR(R, static_cast<int>(m - 1), T);
+            FMIPWI(R, static_cast<int>(m - 1), T);
             FMDIV(Xp, T, T);
             FMMPYI(R, static_cast<int>(m - 1), U);
             FMADD(U, T, U);

@@ -16,7 +16,9 @@
 #include "common/oracle.h"
 #include "fm/arith.h"
 #include "fm/fmnumber.h"
+#include "fm/ipwr.h"
 #include "fm/machine.h"
+#include "fm/protocol.h"
 #include "fm/savedconst.h"
 #include "fm/special.h"
 #include "fmfunc/constants.h"
@@ -907,3 +909,140 @@ TEST_F(ExpLog, ReducedArgumentSeriesAgreeWithMpfr) {
 }
 
 }  // namespace
+
+namespace {
+
+// SUM + TERM by FMSADF and by FMSADD from the same inputs: the same words,
+// flag, return value and NDIG afterwards.
+void expect_series_adds_agree(const FMNumber& sum, const FMNumber& term, int nt, int P, const char* what) {
+    FMNumber s1 = sum, s2 = sum, t1 = term, t2 = term;
+    ++FM.KLEVEL;  // as inside a series
+    FM.NDIG = nt;
+    const bool r1 = FMSADD(s1, t1, P);
+    const int k1 = FM.KFLAG, n1 = FM.NDIG;
+    FM.NDIG = nt;
+    const bool r2 = FMSADF(s2, t2, P);
+    const int k2 = FM.KFLAG, n2 = FM.NDIG;
+    --FM.KLEVEL;
+    EXPECT_EQ(r1, r2) << what;
+    EXPECT_EQ(k1, k2) << what;
+    EXPECT_EQ(n1, n2) << what;
+    EXPECT_TRUE(same_words(s1, s2, P)) << what << "\n FMSADD " << oracle::words(s1, P) << "\n FMSADF "
+                                       << oracle::words(s2, P);
+    EXPECT_EQ(s1[-1], s2[-1]) << what;
+    EXPECT_TRUE(same_words(t1, t2, P)) << what << ": the term's stale words";
+}
+
+}  // namespace
+
+TEST_F(ExpLog, SeriesAdditionInOnePassMatchesTheGeneralOne) {
+    const double H = 5000000, M = 9999999;  // half the radix, the largest word
+    struct Case {
+        const char* what;
+        double sum_exp;
+        std::vector<double> sum;
+        double term_exp;
+        std::vector<double> term;  // formed at term.size() words
+    };
+    const Case cases[] = {
+        {"inside the sum", 0, {1234, 5, 6, 7, 8}, -1, {9, 8, 7, 6}},
+        {"carry through full words", 1, {42, M, M, M, M}, 0, {1, 1, 1, 1}},
+        {"past the sum, below half", 0, {3, 1, 2, 3, 4}, -1, {7, 1, 2, 3, H - 1}},
+        {"past the sum, above half", 0, {3, 1, 2, 3, 4}, -1, {7, 1, 2, 3, H + 1}},
+        {"past the sum, tie to even stays", 0, {3, 1, 2, 3, 3}, -1, {7, 1, 2, 3, H}},
+        {"past the sum, tie to even goes up", 0, {3, 1, 2, 3, 4}, -1, {7, 1, 2, 2, H}},
+        {"rounding carries up", 0, {3, M, M, M, M}, -1, {7, 0, 0, 0, M}},
+        {"first word at the top", 0, {M - 1, M, M, M, M}, -1, {7, 0, 0, 0, M}},
+        {"two words past the sum", 0, {3, 1, 2, 3, 4}, -2, {7, 1, 2, 3, 4}},
+        {"negative sum and term", 0, {-3, 1, 2, 3, 4}, -1, {-7, 1, 2, 3, H + 2}},
+        {"opposite signs", 0, {3, 1, 2, 3, 4}, -1, {-7, 1, 2, 3, 4}},
+        {"same exponent", 0, {3, 1, 2, 3, 4}, 0, {7, 1}},
+        {"term far below", 0, {3, 1, 2, 3, 4}, -9, {7, 1}},
+    };
+    const int P = 5;
+    for (const auto& c : cases) {
+        FM.NDIG = P;
+        FMNumber sum = testutil::number(c.sum_exp, c.sum, 300);
+        FM.NDIG = static_cast<int>(c.term.size());
+        FMNumber term = testutil::number(c.term_exp, c.term, 250);
+        for (int k = FM.NDIG + 1; k <= P + 2; ++k) term[k] = 77;  // stale words
+        expect_series_adds_agree(sum, term, static_cast<int>(c.term.size()), P, c.what);
+    }
+
+    // Random sums and terms, with words at 0, half and the largest value.
+    oracle::FMRandom rng(4242);
+    const double special_words[] = {0, H, M, M - 1};
+    for (int k = 0; k < oracle::sample(20000); ++k) {
+        const int p = rng.uniform(2, 30);
+        const int gap = rng.uniform(1, p + 2);
+        const int nt = std::max(2, p - gap + rng.uniform(0, 2));
+        FMNumber sum{}, term{};
+        FM.NDIG = p;
+        rng.number_at(sum, p, rng.uniform(-2, 2), rng.chance(0.5) ? 1 : -1);
+        for (int j = 2; j <= p; ++j)
+            if (rng.chance(0.3)) sum[j] = special_words[rng.uniform(0, 3)];
+        rng.number_at(term, nt, static_cast<int>(sum[0]) - gap, (sum[1] > 0) != rng.chance(0.1) ? 1 : -1);
+        for (int j = 2; j <= nt; ++j)
+            if (rng.chance(0.3)) term[j] = special_words[rng.uniform(0, 3)];
+        for (int j = nt + 1; j <= p + 2; ++j) term[j] = 1;
+        expect_series_adds_agree(sum, term, nt, p, "random");
+    }
+}
+
+TEST_F(ExpLog, InnerIntegerPowerMatchesTheIntegerPowerRoutine) {
+    oracle::FMRandom rng(99);
+    for (int ndig : {2, 18, 45}) {
+        FMSET(112);
+        FM.NDIG = ndig;
+        for (int n : {2, 3, 4, 7, 8, 10, 11, 37, 1000, 65536}) {
+            for (int k = 0; k < 20; ++k) {
+                FMNumber x, a, b;
+                rng.magnitude(x, ndig, -20, 20, true);
+                x[-1] = 200 + k;
+                ++FM.KLEVEL;  // both as called from inside the package
+                FMIPWR(x, n, a);
+                const int ka = FM.KFLAG;
+                FMIPWI(x, n, b);
+                const int kb = FM.KFLAG;
+                EXPECT_EQ(ka, kb) << n;
+                EXPECT_EQ(a[-1], b[-1]) << n;
+                EXPECT_TRUE(same_words(a, b, ndig)) << "x**" << n << " of " << oracle::words(x, ndig);
+                FMIPWI(x, n, x);  // the result may be the argument
+                --FM.KLEVEL;
+                EXPECT_TRUE(same_words(a, x, ndig)) << "in place, x**" << n;
+                EXPECT_EQ(FM.NDIG, ndig);
+            }
+        }
+    }
+}
+
+TEST_F(ExpLog, WholeNumberExponentialsFollowPrecisionAndRadix) {
+    // e**N reuses powers of e kept from earlier calls: they must follow
+    // every change of precision and radix.
+    struct Setting {
+        int ndig;
+        double mbase;
+    };
+    const Setting settings[] = {{18, 0}, {30, 0}, {18, 0}, {18, 1.0e6}, {18, 0}, {5, 0}};
+    const int exponents[] = {2, 3, 37, 700, 4097, -5, -700};
+    for (const auto& s : settings) {
+        FMSET(112);
+        if (s.mbase != 0) FM.MBASE = s.mbase;
+        FM.NDIG = s.ndig;
+        for (int n : exponents) {
+            for (int pass = 0; pass < 2; ++pass) {
+                FMNumber x, y;
+                FMI2M(n, x);
+                FMEXP(x, y);
+                EXPECT_EQ(FM.KFLAG, 0);
+                mpfr_t r;
+                mpfr_init2(r, reference_bits(s.ndig) + 64);
+                mpfr_set_si(r, n, MPFR_RNDN);
+                mpfr_exp(r, r, MPFR_RNDN);
+                EXPECT_LE(testutil::strict_ulp_error(y, r, s.ndig), 1.0)
+                    << "e**" << n << " at NDIG " << s.ndig << " radix " << FM.MBASE << " pass " << pass;
+                mpfr_clear(r);
+            }
+        }
+    }
+}
