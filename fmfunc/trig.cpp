@@ -89,6 +89,32 @@ SeriesPlan plan_series(const FMNumber& r, bool cosine) {
     return {J, K};
 }
 
+// MB = MA**n, n >= 1, as FMIPWR gives it one call level down: for a small
+// power in a large radix that is binary powering at the current precision,
+// done here without the routine's frame.  Otherwise, and with tracing on,
+// FMIPWR itself.
+void power_of_square(FMNumber& MA, int n, FMNumber& MB) {
+    if (FM.KTRACE != 0 || FM.KLEVEL == 0 || n > 10 || FM.MBASE <= 999 || n < 2) {
+        FMIPWR(MA, n, MB);
+        return;
+    }
+    static FMNumber Y, R;
+    FMEQU(MA, Y, FM.NDIG, FM.NDIG);
+    if (n & 1) {
+        FMEQU(Y, R, FM.NDIG, FM.NDIG);
+    } else {
+        FMI2M(1, R);
+    }
+    for (int k = n; k > 1;) {
+        k >>= 1;
+        FMSQR(Y, Y);
+        if (k & 1) FMMPY(R, Y, R);
+    }
+    FMEQU(R, MB, FM.NDIG, FM.NDIG);
+    MB[-1] = std::min(MB[-1], MA[-1]);
+    if (FM.KFLAG == 1) FM.KFLAG = 0;
+}
+
 // Shared body of FMSINS and FMCOSS.  Computes sin r, or cos r - 1 (so that
 // the reconstruction keeps the small quantity), at the current NDIG.
 // Returns false (MB = UNKNOWN) for a special argument (KFLAG -4) or when the
@@ -156,7 +182,7 @@ bool trig_series(FMNumber& MA, FMNumber& MB, bool cosine) {
         n += 2;
         FMEQU(T, SUMS[i], P, P);
     }
-    FMIPWR(X2, J, X2J);
+    power_of_square(X2, J, X2J);
 
     // The terms fall off faster than geometrically; the cap only guards
     // against a fault elsewhere turning this into an endless loop.
@@ -232,6 +258,72 @@ void cos_with_root(FMNumber& r, FMNumber& c, FMNumber& root) {
     FMI2M(1, t);
     FMADD(y, t, c);
     FM.KFLAG = 0;
+}
+
+// pi, 2 pi, pi/2 and pi/4 at the current NDIG, as trig_load_pi and one core
+// call each would give them.  They are kept between calls and made again only
+// when the saved pi, the precision or a setting that the rounding or the
+// accuracy words depend on has changed.  With tracing on the core calls are
+// made every time, so that the trace shows them.
+struct PiMultiples {
+    FMNumber pi, twopi, half, quarter;
+};
+
+PiMultiples& pi_multiples() {
+    static PiMultiples M;
+    static FMNumber source;
+    static int ndig = 0, source_ndig = 0, level = -1, krndmd = 0, kacctr = 0;
+    static double radix = 0;
+    const bool fresh = FM_SAVED_PI.valid();
+    const int level_now = FM.KLEVEL == 0 ? 0 : 1;
+    bool same = fresh && FM.KTRACE == 0 && ndig == FM.NDIG && radix == FM.MBASE &&
+                source_ndig == FM_SAVED_PI.ndig && level == level_now && krndmd == FM.KRNDMD &&
+                kacctr == FM.KACCTR;
+    if (same) {
+        const int n = std::min(FM_SAVED_PI.ndig, FM.NDIG + 1);
+        same = std::memcmp(&source[-1], &FM_SAVED_PI.value[-1], sizeof(double) * (n + 2)) == 0;
+    }
+    if (same) return M;
+    trig_load_pi(M.pi);
+    FMMPYI(M.pi, 2, M.twopi);
+    FMDIVI(M.pi, 2, M.half);
+    FMDIVI(M.pi, 4, M.quarter);
+    ndig = 0;
+    if (FM_SAVED_PI.valid()) {
+        const int n = std::min(FM_SAVED_PI.ndig, FM.NDIG + 1);
+        std::memcpy(&source[-1], &FM_SAVED_PI.value[-1], sizeof(double) * (n + 2));
+        ndig = FM.NDIG;
+        radix = FM.MBASE;
+        source_ndig = FM_SAVED_PI.ndig;
+        level = level_now;
+        krndmd = FM.KRNDMD;
+        kacctr = FM.KACCTR;
+    }
+    return M;
+}
+
+// T = int(Y / TWOPI) for Y >= TWOPI.  When the double quotient is far enough
+// from a whole number that the rounded quotient cannot reach the next one,
+// its integer part is taken directly, with the accuracy word the division
+// would give; otherwise (and with tracing or accuracy tracking on) the
+// division is done.
+void whole_periods(FMNumber& Y, FMNumber& TWOPI, FMNumber& T) {
+    if (FM.KTRACE == 0 && FM.KACCTR != 1 && Y[0] <= 2 && FM.NDIG >= 3) {
+        // Three leading words of each: the quotient of the full numbers lies
+        // within a few units of 1e-16 (relative) of q, below 1e-6 in absolute
+        // terms for q < 2e9.
+        const double y = (Y[1] * FM.MBASE + Y[2]) * FM.MBASE + Y[3];
+        const double p = (TWOPI[1] * FM.MBASE + TWOPI[2]) * FM.MBASE + TWOPI[3];
+        const double q = y / p * std::pow(FM.MBASE, Y[0] - TWOPI[0]);
+        const double f = q - std::floor(q);
+        if (q < 2.0e9 && f > 1.0e-4 && f < 1.0 - 1.0e-4) {
+            FMI2M(static_cast<int>(q), T);
+            T[-1] = std::min(Y[-1], TWOPI[-1]);
+            return;
+        }
+    }
+    FMDIV(Y, TWOPI, T);
+    FMINT(T, T);
 }
 
 // Degrees to radians in place at the current NDIG.
@@ -333,7 +425,7 @@ void pair_exit(FMFrame& F, FMNumber& MR1, FMNumber& MB1, FMNumber& MR2, FMNumber
 // that many more digits, so r is good to the entry precision (a small
 // fraction of its last digit).  Degrees: exact.
 void FMREDA(FMNumber& MA, FMNumber& MR, int& JSIN, int& JCOS, int& JSWAP) {
-    static FMNumber Y, PI, TWOPI, HALF, T;
+    static FMNumber Y, T;
     const int ne = FM.NDIG;
     const int sign = MA[1] < 0 ? -1 : 1;
     JSIN = sign;
@@ -396,36 +488,32 @@ void FMREDA(FMNumber& MA, FMNumber& MR, int& JSIN, int& JCOS, int& JSWAP) {
     w = std::min(base + 1, NDG2MX);
     for (int pass = 1; pass <= 2; ++pass) {
         FM.NDIG = w;
-        trig_load_pi(PI);
         FMEQU(MA, Y, ne, w);
         Y[1] = std::fabs(Y[1]);
         JSIN = sign;
         JCOS = 1;
         JSWAP = 0;
+        PiMultiples& P = pi_multiples();
         if (Y[0] == 0 && leading_value(Y) <= 0.75) break;
 
-        FMMPYI(PI, 2, TWOPI);
-        if (FMCOMP(Y, "GE", TWOPI)) {
-            FMDIV(Y, TWOPI, T);
-            FMINT(T, T);
-            FMMPY(T, TWOPI, T);
+        if (FMCOMP(Y, "GE", P.twopi)) {
+            whole_periods(Y, P.twopi, T);
+            FMMPY(T, P.twopi, T);
             FMSUB(Y, T, Y);
             // A quotient rounded up to the next integer leaves y negative.
-            if (Y[1] < 0) FMADD(Y, TWOPI, Y);
+            if (Y[1] < 0) FMADD(Y, P.twopi, Y);
         }
-        if (FMCOMP(Y, "GE", PI)) {
+        if (FMCOMP(Y, "GE", P.pi)) {
             JSIN = -JSIN;
-            FMSUB(TWOPI, Y, Y);
+            FMSUB(P.twopi, Y, Y);
         }
-        FMDIVI(PI, 2, HALF);
-        if (FMCOMP(Y, "GE", HALF)) {
+        if (FMCOMP(Y, "GE", P.half)) {
             JCOS = -1;
-            FMSUB(PI, Y, Y);
+            FMSUB(P.pi, Y, Y);
         }
-        FMDIVI(PI, 4, T);
-        if (FMCOMP(Y, "GE", T)) {
+        if (FMCOMP(Y, "GE", P.quarter)) {
             JSWAP = 1;
-            FMSUB(HALF, Y, Y);
+            FMSUB(P.half, Y, Y);
         }
 
         // Leading digits lost to cancellation near a multiple of pi/2: redo
