@@ -214,7 +214,14 @@ bool trig_series(FMNumber& MA, FMNumber& MB, bool cosine) {
                 FMADD(U, U, U);
                 FMADD(T, U, U);
             }
-            FMMPYI(U, 2, U);
+            // Doubling by addition: the same rounding of the same exact value,
+            // fewer instructions; the accuracy words differ only under
+            // accuracy tracking.
+            if (FM.KACCTR == 1) {
+                FMMPYI(U, 2, U);
+            } else {
+                FMADD(U, U, U);
+            }
         }
     } else {
         // s -> s (3 - 4 s**2).
