@@ -115,6 +115,109 @@ void power_of_square(FMNumber& MA, int n, FMNumber& MB) {
     if (FM.KFLAG == 1) FM.KFLAG = 0;
 }
 
+// FMSADD(SUM, TERM, P) for the series, where the term lies at least one word
+// below the sum.  The addition then changes only the words the term reaches
+// and, through a carry or borrow, those in front; it keeps the term's digits
+// up to one word past the sum's last (a sum) or two (a difference), and rounds
+// on the word just past the last, half to even, as it does with its one guard
+// word at inner levels.  That is done here in place.  A carry out of the first
+// digit, a borrow that empties it, and everything outside the plain path of
+// the addition (tracing within depth, accuracy tracking, special exponents,
+// more guard words) go to FMSADD.
+bool add_term(FMNumber& S, FMNumber& T, int P) {
+    const int nd = FM.NDIG;
+    const double gap = S[0] - T[0];
+    const bool plain = (FM.KTRACE == 0 || FM.KLEVEL >= FM.KTRLVL) && FM.KLEVEL >= 1 &&
+                       FM.KACCTR != 1 && FM.KCHECK != 1 && S[1] != 0 && T[1] != 0 && gap >= 1 &&
+                       gap < P && nd <= P && P <= NDG2MX &&
+                       std::fabs(S[0]) <= std::min<double>(FM.MEXFST, FM.MEXPMX) &&
+                       std::fabs(T[0]) <= FM.MEXFST;
+    if (!plain) return FMSADD(S, T, P);
+    const int k = static_cast<int>(gap);
+    const bool add = (S[1] < 0) == (T[1] < 0);
+    // Term digit j lands on sum digit k + j; the addition keeps it up to L.
+    const int L = std::min(k + nd, add ? P + 1 : P + 2);
+    if (L > P) {
+        FM.NDIG = P;
+        const int g = fm_core::guard_add(FM.KLEVEL + 1);
+        FM.NDIG = nd;
+        if (g != 1) return FMSADD(S, T, P);
+    }
+    const double base = FM.MBASE;
+    double w[NDG2MX + 4];
+    w[P + 1] = 0;
+    double c = 0;
+    int pos = L;
+    if (add) {
+        for (; pos > P; --pos) w[pos] = T[pos - k];  // below MBASE: no carry
+        for (; pos > k + 1; --pos) {
+            const double v = S[pos] + T[pos - k] + c;
+            c = v >= base ? 1 : 0;
+            w[pos] = v - c * base;
+        }
+        double v = S[pos] + std::fabs(T[1]) + c;
+        c = v >= base ? 1 : 0;
+        w[pos] = v - c * base;
+        for (--pos; pos >= 2 && c != 0; --pos) {
+            v = S[pos] + 1;
+            c = v >= base ? 1 : 0;
+            w[pos] = v - c * base;
+        }
+    } else {
+        for (; pos > P; --pos) {
+            const double v = -T[pos - k] - c;
+            c = v < 0 ? 1 : 0;
+            w[pos] = v + c * base;
+        }
+        for (; pos > k + 1; --pos) {
+            const double v = S[pos] - T[pos - k] - c;
+            c = v < 0 ? 1 : 0;
+            w[pos] = v + c * base;
+        }
+        double v = S[pos] - std::fabs(T[1]) - c;
+        c = v < 0 ? 1 : 0;
+        w[pos] = v + c * base;
+        for (--pos; pos >= 2 && c != 0; --pos) {
+            v = S[pos] - 1;
+            c = v < 0 ? 1 : 0;
+            w[pos] = v + c * base;
+        }
+    }
+    if (pos == 1 && c != 0) {
+        const double v = std::fabs(S[1]) + (add ? 1 : -1);
+        if (v <= 0 || v >= base) return FMSADD(S, T, P);
+        w[1] = v;
+        c = 0;
+        pos = 0;
+    }
+    int first = pos + 1;  // w[first .. min(L, P)] hold the changed digits
+    if (L > P) {
+        const double r = w[P + 1];
+        const double last = first <= P ? w[P] : S[P];
+        if (2 * r > base || (2 * r == base && std::fmod(last, 2.0) != 0)) {
+            int q = P;
+            double v = last + 1;
+            while (v >= base && q > 1) {
+                w[q] = 0;
+                --q;
+                v = (q >= first ? w[q] : (q == 1 ? std::fabs(S[1]) : S[q])) + 1;
+            }
+            if (v >= base) return FMSADD(S, T, P);
+            w[q] = v;
+            first = std::min(first, q);
+        }
+    }
+    const int stop = std::min(L, P);
+    for (int j = nd + 1; j <= P; ++j) T[j] = 0;
+    FM.NDIG = P;
+    FM.KSUBFL = 0;
+    for (int j = std::max(first, 2); j <= stop; ++j) S[j] = w[j];
+    if (first == 1) S[1] = S[1] < 0 ? -w[1] : w[1];
+    S[-1] = std::min(S[-1], T[-1]);
+    FM.KFLAG = 0;
+    return false;
+}
+
 // Shared body of FMSINS and FMCOSS.  Computes sin r, or cos r - 1 (so that
 // the reconstruction keeps the small quantity), at the current NDIG.
 // Returns false (MB = UNKNOWN) for a special argument (KFLAG -4) or when the
@@ -192,7 +295,7 @@ bool trig_series(FMNumber& MA, FMNumber& MB, bool cosine) {
         divide_by_pair(T, n, T);
         negate(T);
         n += 2;
-        if (FMSADD(SUMS[i], T, P) || FM.KFLAG != 0) break;
+        if (add_term(SUMS[i], T, P) || FM.KFLAG != 0) break;
     }
     FM.NDIG = P;
     FMEQU(SUMS[J - 1], U, P, P);
