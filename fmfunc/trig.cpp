@@ -218,6 +218,67 @@ bool add_term(FMNumber& S, FMNumber& T, int P) {
     return false;
 }
 
+// MC = MA + MB as FMADD gives it at the current NDIG (MC may be MA or MB),
+// through add_term when the calls are not traced: in place when the smaller
+// operand lies a word or more below the larger.
+void add_fast(FMNumber& MA, FMNumber& MB, FMNumber& MC) {
+    if (!(FM.KTRACE == 0 || FM.KLEVEL >= FM.KTRLVL)) {
+        FMADD(MA, MB, MC);
+        return;
+    }
+    FMNumber* big = &MA;
+    FMNumber* small = &MB;
+    if (MA[1] != 0 && MB[1] != 0 && MB[0] > MA[0]) std::swap(big, small);
+    const size_t words = sizeof(double) * (FM.NDIG + 2);
+    if (big == &MC) {
+        add_term(MC, *small, FM.NDIG);
+    } else if (small != &MC) {
+        std::memcpy(&MC[-1], &(*big)[-1], words);
+        add_term(MC, *small, FM.NDIG);
+    } else {
+        static FMNumber sum;
+        std::memcpy(&sum[-1], &(*big)[-1], words);
+        add_term(sum, MC, FM.NDIG);
+        std::memcpy(&MC[-1], &sum[-1], words);
+    }
+}
+
+// MB = MA - MB as FMSUB gives it, by add_fast.
+void subtract_fast(FMNumber& MA, FMNumber& MB, FMNumber& MC) {
+    if (!(FM.KTRACE == 0 || FM.KLEVEL >= FM.KTRLVL) || &MB == &MA || &MB != &MC) {
+        FMSUB(MA, MB, MC);
+        return;
+    }
+    negate(MB);
+    add_fast(MA, MB, MC);
+}
+
+// MA = m MA in place for a small m (2 or 4), as FMADD(MA, MA, MA) or
+// FMMPYI(MA, m, MA) give it when the product keeps the number of words:
+// then it is exact.  False (MA unchanged) when the first digit would carry,
+// or outside the plain path (tracing within depth, accuracy tracking, special
+// exponents, zero); the caller then makes the core call.
+bool scale_exact(FMNumber& MA, int m) {
+    const int n = FM.NDIG;
+    if (!(FM.KTRACE == 0 || FM.KLEVEL >= FM.KTRLVL) || FM.KACCTR == 1 || FM.KCHECK == 1 ||
+        MA[1] == 0 || !(std::fabs(MA[0]) <= std::min<double>(FM.MEXFST, FM.MEXPMX)) ||
+        n < 2 || n > NDG2MX)
+        return false;
+    const double base = FM.MBASE;
+    // The first digit times m plus the largest carry from the rest.
+    if (std::fabs(MA[1]) * m + (m - 1) >= base) return false;
+    double c = 0;
+    for (int j = n; j >= 2; --j) {
+        const double v = MA[j] * m + c;
+        c = std::floor(v / base);
+        MA[j] = v - c * base;
+    }
+    const double first = std::fabs(MA[1]) * m + c;
+    MA[1] = MA[1] < 0 ? -first : first;
+    FM.KFLAG = 0;
+    return true;
+}
+
 // Shared body of FMSINS and FMCOSS.  Computes sin r, or cos r - 1 (so that
 // the reconstruction keeps the small quantity), at the current NDIG.
 // Returns false (MB = UNKNOWN) for a special argument (KFLAG -4) or when the
@@ -301,7 +362,7 @@ bool trig_series(FMNumber& MA, FMNumber& MB, bool cosine) {
     FMEQU(SUMS[J - 1], U, P, P);
     for (int i = J - 2; i >= 0; --i) {
         FMMPY(U, X2, U);
-        FMADD(U, SUMS[i], U);
+        add_fast(U, SUMS[i], U);
     }
 
     if (cosine) {
@@ -310,19 +371,19 @@ bool trig_series(FMNumber& MA, FMNumber& MB, bool cosine) {
         FMI2M(2, two);
         for (int k = 0; k < plan.K; ++k) {
             if (ne < 21) {
-                FMADD(U, two, T);
+                add_fast(U, two, T);
                 FMMPY(T, U, U);
             } else {
                 FMSQR(U, T);
                 FMADD(U, U, U);
-                FMADD(T, U, U);
+                add_fast(T, U, U);
             }
             // Doubling by addition: the same rounding of the same exact value,
             // fewer instructions; the accuracy words differ only under
             // accuracy tracking.
             if (FM.KACCTR == 1) {
                 FMMPYI(U, 2, U);
-            } else {
+            } else if (!scale_exact(U, 2)) {
                 FMADD(U, U, U);
             }
         }
@@ -332,8 +393,8 @@ bool trig_series(FMNumber& MA, FMNumber& MB, bool cosine) {
         FMI2M(3, three);
         for (int k = 0; k < plan.K; ++k) {
             FMSQR(U, T);
-            FMMPYI(T, 4, T);
-            FMSUB(three, T, T);
+            if (!scale_exact(T, 4)) FMMPYI(T, 4, T);
+            subtract_fast(three, T, T);
             FMMPY(U, T, U);
         }
     }
@@ -361,12 +422,12 @@ void cos_with_root(FMNumber& r, FMNumber& c, FMNumber& root) {
         return;
     }
     FMI2M(2, t);
-    FMADD(y, t, t);
+    add_fast(y, t, t);
     FMMPY(y, t, t);
     t[1] = std::fabs(t[1]);
     FMSQRT(t, root);
     FMI2M(1, t);
-    FMADD(y, t, c);
+    add_fast(y, t, c);
     FM.KFLAG = 0;
 }
 
@@ -683,7 +744,7 @@ void FMCOSS(FMNumber& MA, FMNumber& MB) {
     const int kw = FM.KWMODE;
     FM.KWMODE = 0;
     FMI2M(1, one);
-    FMADD(MB, one, MB);
+    add_fast(MB, one, MB);
     FM.KWMODE = kw;
     FM.KFLAG = 0;
 }
