@@ -144,52 +144,46 @@ bool add_term(FMNumber& S, FMNumber& T, int P) {
         if (g != 1) return FMSADD(S, T, P);
     }
     const double base = FM.MBASE;
-    double w[NDG2MX + 4];
+    // Each word's sum or difference at once, its carry or borrow (0 or 1)
+    // kept apart and then given to the word in front: no chain from word to
+    // word.  A word that then leaves [0, MBASE) passes it on (rare).
+    double w[NDG2MX + 4], cy[NDG2MX + 4];
+    const int top = std::min(L, P);
+    const double sign = add ? 1 : -1;
+    const double inv = 1.0 / base;
+    // floor(x / MBASE) for a whole x in [-MBASE, 2 MBASE), without a branch.
+    const auto split = [&](int pos, double x) {
+        const double c = fm_core::nearest_whole((x + 0.5) * inv - 0.5);
+        w[pos] = x - c * base;
+        cy[pos] = c;
+    };
+    w[k] = k == 1 ? std::fabs(S[1]) : S[k];
     w[P + 1] = 0;
-    double c = 0;
-    int pos = L;
-    if (add) {
-        for (; pos > P; --pos) w[pos] = T[pos - k];  // below MBASE: no carry
-        for (; pos > k + 1; --pos) {
-            const double v = S[pos] + T[pos - k] + c;
-            c = v >= base ? 1 : 0;
-            w[pos] = v - c * base;
-        }
-        double v = S[pos] + std::fabs(T[1]) + c;
-        c = v >= base ? 1 : 0;
-        w[pos] = v - c * base;
-        for (--pos; pos >= 2 && c != 0; --pos) {
-            v = S[pos] + 1;
-            c = v >= base ? 1 : 0;
-            w[pos] = v - c * base;
-        }
-    } else {
-        for (; pos > P; --pos) {
-            const double v = -T[pos - k] - c;
-            c = v < 0 ? 1 : 0;
-            w[pos] = v + c * base;
-        }
-        for (; pos > k + 1; --pos) {
-            const double v = S[pos] - T[pos - k] - c;
-            c = v < 0 ? 1 : 0;
-            w[pos] = v + c * base;
-        }
-        double v = S[pos] - std::fabs(T[1]) - c;
-        c = v < 0 ? 1 : 0;
-        w[pos] = v + c * base;
-        for (--pos; pos >= 2 && c != 0; --pos) {
-            v = S[pos] - 1;
-            c = v < 0 ? 1 : 0;
-            w[pos] = v + c * base;
-        }
+    for (int pos = L; pos > P; --pos) split(pos, sign * T[pos - k]);
+    for (int pos = top; pos > k + 1; --pos) split(pos, S[pos] + sign * T[pos - k]);
+    split(k + 1, S[k + 1] + sign * std::fabs(T[1]));
+    bool ripple = false;
+    for (int pos = k + 1; pos <= L; ++pos) {
+        const double v = w[pos - 1] + cy[pos];
+        ripple |= (v >= base) | (v < 0);
+        w[pos - 1] = v;
     }
-    if (pos == 1 && c != 0) {
-        const double v = std::fabs(S[1]) + (add ? 1 : -1);
-        if (v <= 0 || v >= base) return FMSADD(S, T, P);
-        w[1] = v;
-        c = 0;
-        pos = 0;
+    int pos = k - 1;  // w[pos + 1 .. L] hold the changed digits
+    if (ripple) {
+        for (int q = L; q >= 2; --q) {
+            if (q <= pos) break;
+            double c = w[q] >= base ? 1 : (w[q] < 0 ? -1 : 0);
+            if (c == 0) continue;
+            w[q] -= c * base;
+            if (q - 1 <= pos) {
+                w[q - 1] = q - 1 == 1 ? std::fabs(S[1]) : S[q - 1];
+                pos = q - 2;
+            }
+            w[q - 1] += c;
+        }
+        if (w[1] >= base || (pos < 1 && w[1] <= 0)) return FMSADD(S, T, P);
     }
+    if (pos < 1 && w[1] <= 0) return FMSADD(S, T, P);
     int first = pos + 1;  // w[first .. min(L, P)] hold the changed digits
     if (L > P) {
         const double r = w[P + 1];
@@ -267,11 +261,35 @@ bool scale_exact(FMNumber& MA, int m) {
     const double base = FM.MBASE;
     // The first digit times m plus the largest carry from the rest.
     if (std::fabs(MA[1]) * m + (m - 1) >= base) return false;
-    double c = 0;
+    // Each word's product and carry at once, then the carries moved in front;
+    // a word that reaches MBASE passes one on (rare).
+    const double inv = 1.0 / base;
+    double carry[NDG2MX + 2];
+    carry[n + 1] = 0;
     for (int j = n; j >= 2; --j) {
-        const double v = MA[j] * m + c;
-        c = std::floor(v / base);
-        MA[j] = v - c * base;
+        const double v = MA[j] * m;
+        double q = fm_core::nearest_whole(v * inv);
+        if (q * base > v) q -= 1;
+        MA[j] = v - q * base;
+        carry[j] = q;
+    }
+    bool ripple = false;
+    for (int j = n; j >= 3; --j) {
+        MA[j - 1] += carry[j];
+        ripple |= MA[j - 1] >= base;
+    }
+    double c = carry[2];
+    if (ripple) {
+        for (int j = n; j >= 3; --j) {
+            if (MA[j] >= base) {
+                MA[j] -= base;
+                MA[j - 1] += 1;
+            }
+        }
+        if (MA[2] >= base) {
+            MA[2] -= base;
+            c += 1;
+        }
     }
     const double first = std::fabs(MA[1]) * m + c;
     MA[1] = MA[1] < 0 ? -first : first;
