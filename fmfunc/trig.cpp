@@ -147,11 +147,12 @@ bool add_term(FMNumber& S, FMNumber& T, int P) {
     // Each word's sum or difference at once, its carry or borrow (0 or 1)
     // kept apart and then given to the word in front: no chain from word to
     // word.  A word that then leaves [0, MBASE) passes it on (rare).
-    double w[NDG2MX + 4], cy[NDG2MX + 4];
+    double w[NDG2MX + 6], cy[NDG2MX + 6];
     const int top = std::min(L, P);
     const double sign = add ? 1 : -1;
     const double inv = 1.0 / base;
-    // floor(x / MBASE) for a whole x in [-MBASE, 2 MBASE), without a branch.
+    // floor(x / MBASE) for a whole x in [-MBASE, 2 MBASE), without a branch:
+    // (x + 1/2) / MBASE - 1/2 rounded to the nearest whole number.
     const auto split = [&](int pos, double x) {
         const double c = fm_core::nearest_whole((x + 0.5) * inv - 0.5);
         w[pos] = x - c * base;
@@ -159,14 +160,39 @@ bool add_term(FMNumber& S, FMNumber& T, int P) {
     };
     w[k] = k == 1 ? std::fabs(S[1]) : S[k];
     w[P + 1] = 0;
-    for (int pos = L; pos > P; --pos) split(pos, sign * T[pos - k]);
-    for (int pos = top; pos > k + 1; --pos) split(pos, S[pos] + sign * T[pos - k]);
+    for (int pos = P + 1; pos <= L; ++pos) split(pos, sign * T[pos - k]);
     split(k + 1, S[k + 1] + sign * std::fabs(T[1]));
+    {
+        using fm_core::DoublePair;
+        constexpr double magic = 6755399441055744.0;  // as in nearest_whole
+        const DoublePair half{0.5, 0.5}, vinv{inv, inv}, vbase{base, base}, vmagic{magic, magic},
+            vsign{sign, sign};
+        int pos = k + 2;
+        for (; pos < top; pos += 2) {
+            const DoublePair x = fm_core::load_pair(S.w + pos + 1) + vsign * fm_core::load_pair(T.w + pos - k + 1);
+            const DoublePair c = (((x + half) * vinv - half) + vmagic) - vmagic;
+            fm_core::store_pair(w + pos, x - c * vbase);
+            fm_core::store_pair(cy + pos, c);
+        }
+        if (pos == top) split(pos, S[pos] + sign * T[pos - k]);
+    }
     bool ripple = false;
-    for (int pos = k + 1; pos <= L; ++pos) {
-        const double v = w[pos - 1] + cy[pos];
-        ripple |= (v >= base) | (v < 0);
-        w[pos - 1] = v;
+    {
+        using fm_core::DoublePair;
+        const DoublePair vbase{FM.MBASE, FM.MBASE}, zero{0, 0};
+        fm_core::MaskPair out{0, 0};
+        int pos = k + 1;
+        for (; pos < L; pos += 2) {
+            const DoublePair v = fm_core::load_pair(w + pos - 1) + fm_core::load_pair(cy + pos);
+            out |= (v >= vbase) | (v < zero);
+            fm_core::store_pair(w + pos - 1, v);
+        }
+        ripple = (out[0] | out[1]) != 0;
+        if (pos == L) {
+            const double v = w[pos - 1] + cy[pos];
+            ripple |= (v >= base) | (v < 0);
+            w[pos - 1] = v;
+        }
     }
     int pos = k - 1;  // w[pos + 1 .. L] hold the changed digits
     if (ripple) {
