@@ -15,106 +15,6 @@
 #include "fm/special.h"
 #include "fmfunc/constants.h"
 
-namespace {
-
-// Room for the concurrent sums of the series.
-constexpr int JMAX = 2632 / NDG2MX;
-
-bool is_unknown(const FMNumber& MA) { return MA[0] == FM.MEXUNK; }
-
-// Zero stays zero and UNKNOWN stays UNKNOWN.
-void negate(FMNumber& MA) {
-    if (MA[1] != 0 && !is_unknown(MA)) MA[1] = -MA[1];
-}
-
-void make_unknown(FMNumber& MA) {
-    FMSETSPECIAL(MA, KSP_UNKNOWN, std::nearbyint(FM.NDIG * static_cast<double>(FM.ALG2MB)));
-}
-
-// |MA| from its two leading digits, enough for the coarse tests below.
-double leading_value(const FMNumber& MA) {
-    return (std::fabs(MA[1]) + MA[2] / FM.MBASE) * std::pow(FM.MBASE, MA[0] - 1);
-}
-
-// MB = 1 - MA * MA at the current NDIG.
-void one_minus_square(FMNumber& MA, FMNumber& MB) {
-    FMNumber one;
-    FMI2M(1, one);
-    FMSQR(MA, MB);
-    FMSUB(one, MB, MB);
-}
-
-// MB = MA / (n (n + 1)), the pair as one machine integer when it fits.
-void divide_by_pair(FMNumber& MA, int n, FMNumber& MB) {
-    const double pair = static_cast<double>(n) * (n + 1);
-    if (pair < FM.MBSMAX) {
-        FMDIVI(MA, static_cast<int>(pair), MB);
-    } else {
-        FMDIVI(MA, n, MB);
-        FMDIVI(MB, n + 1, MB);
-    }
-}
-
-// Reduction count and number of concurrent sums for the sine (B = 3) and
-// cosine (B = 2) series of an argument r, entry precision NDIG.
-struct SeriesPlan {
-    int J;  // concurrent sums
-    int K;  // argument divided by B**K, reconstructed K times
-};
-
-SeriesPlan plan_series(const FMNumber& r, bool cosine) {
-    const double lnb = cosine ? 0.6931472 : 1.0986123;
-    const double c1 = cosine ? 0.03 : 0.05;
-    const double c2 = cosine ? 0.5 : 0.1;
-    const double c3 = cosine ? 2.8 : 2.5;
-    const double L = FM.ALNMB;
-    const int n2 = std::max(FM.NDIG - FM.NGRDB, 2);
-    const double a = c1 * L * std::pow(static_cast<double>(n2), 0.3333) + 1.85;
-    int J = std::clamp(static_cast<int>(a), 1, JMAX);
-
-    // How many powers of B the argument already lies below 1; the exponent can
-    // be near MEXPIN, so the count is bounded before it becomes an int.
-    double below = -(std::log(std::fabs(r[1]) / FM.MBASE) + L * r[0]) / lnb - 0.3;
-    below = std::clamp(below, -1.0e6, 1.0e6);
-    int k0 = static_cast<int>(below);
-    double kk = c2 * std::sqrt(L * n2 / a) + c3;
-    if (!cosine) kk -= 0.05 * std::log(static_cast<double>(n2));
-    int K = static_cast<int>(kk) - k0;
-    k0 = std::max(k0, 0);
-    if (K < 0) {
-        K = 0;
-        const int nt = static_cast<int>(L * n2 / (k0 * lnb + std::log(static_cast<double>(n2))));
-        J = std::clamp(static_cast<int>(0.43 * std::sqrt(static_cast<double>(nt)) + 0.33), 1, JMAX);
-    }
-    return {J, K};
-}
-
-// MB = MA**n, n >= 1, as FMIPWR gives it one call level down: for a small
-// power in a large radix that is binary powering at the current precision,
-// done here without the routine's frame.  Otherwise, and with tracing on,
-// FMIPWR itself.
-void power_of_square(FMNumber& MA, int n, FMNumber& MB) {
-    if (FM.KTRACE != 0 || FM.KLEVEL == 0 || n > 10 || FM.MBASE <= 999 || n < 2) {
-        FMIPWR(MA, n, MB);
-        return;
-    }
-    static FMNumber Y, R;
-    FMEQU(MA, Y, FM.NDIG, FM.NDIG);
-    if (n & 1) {
-        FMEQU(Y, R, FM.NDIG, FM.NDIG);
-    } else {
-        FMI2M(1, R);
-    }
-    for (int k = n; k > 1;) {
-        k >>= 1;
-        FMSQR(Y, Y);
-        if (k & 1) FMMPY(R, Y, R);
-    }
-    FMEQU(R, MB, FM.NDIG, FM.NDIG);
-    MB[-1] = std::min(MB[-1], MA[-1]);
-    if (FM.KFLAG == 1) FM.KFLAG = 0;
-}
-
 // FMSADD(SUM, TERM, P) for the series, where the term lies at least one word
 // below the sum.  The addition then changes only the words the term reaches
 // and, through a carry or borrow, those in front; it keeps the term's digits
@@ -124,7 +24,7 @@ void power_of_square(FMNumber& MA, int n, FMNumber& MB) {
 // digit, a borrow that empties it, and everything outside the plain path of
 // the addition (tracing within depth, accuracy tracking, special exponents,
 // more guard words) go to FMSADD.
-bool add_term(FMNumber& S, FMNumber& T, int P) {
+bool trig_series_add(FMNumber& S, FMNumber& T, int P) {
     const int nd = FM.NDIG;
     const double gap = S[0] - T[0];
     const bool plain = (FM.KTRACE == 0 || FM.KLEVEL >= FM.KTRLVL) && FM.KLEVEL >= 1 &&
@@ -238,6 +138,106 @@ bool add_term(FMNumber& S, FMNumber& T, int P) {
     return false;
 }
 
+namespace {
+
+// Room for the concurrent sums of the series.
+constexpr int JMAX = 2632 / NDG2MX;
+
+bool is_unknown(const FMNumber& MA) { return MA[0] == FM.MEXUNK; }
+
+// Zero stays zero and UNKNOWN stays UNKNOWN.
+void negate(FMNumber& MA) {
+    if (MA[1] != 0 && !is_unknown(MA)) MA[1] = -MA[1];
+}
+
+void make_unknown(FMNumber& MA) {
+    FMSETSPECIAL(MA, KSP_UNKNOWN, std::nearbyint(FM.NDIG * static_cast<double>(FM.ALG2MB)));
+}
+
+// |MA| from its two leading digits, enough for the coarse tests below.
+double leading_value(const FMNumber& MA) {
+    return (std::fabs(MA[1]) + MA[2] / FM.MBASE) * std::pow(FM.MBASE, MA[0] - 1);
+}
+
+// MB = 1 - MA * MA at the current NDIG.
+void one_minus_square(FMNumber& MA, FMNumber& MB) {
+    FMNumber one;
+    FMI2M(1, one);
+    FMSQR(MA, MB);
+    FMSUB(one, MB, MB);
+}
+
+// MB = MA / (n (n + 1)), the pair as one machine integer when it fits.
+void divide_by_pair(FMNumber& MA, int n, FMNumber& MB) {
+    const double pair = static_cast<double>(n) * (n + 1);
+    if (pair < FM.MBSMAX) {
+        FMDIVI(MA, static_cast<int>(pair), MB);
+    } else {
+        FMDIVI(MA, n, MB);
+        FMDIVI(MB, n + 1, MB);
+    }
+}
+
+// Reduction count and number of concurrent sums for the sine (B = 3) and
+// cosine (B = 2) series of an argument r, entry precision NDIG.
+struct SeriesPlan {
+    int J;  // concurrent sums
+    int K;  // argument divided by B**K, reconstructed K times
+};
+
+SeriesPlan plan_series(const FMNumber& r, bool cosine) {
+    const double lnb = cosine ? 0.6931472 : 1.0986123;
+    const double c1 = cosine ? 0.03 : 0.05;
+    const double c2 = cosine ? 0.5 : 0.1;
+    const double c3 = cosine ? 2.8 : 2.5;
+    const double L = FM.ALNMB;
+    const int n2 = std::max(FM.NDIG - FM.NGRDB, 2);
+    const double a = c1 * L * std::pow(static_cast<double>(n2), 0.3333) + 1.85;
+    int J = std::clamp(static_cast<int>(a), 1, JMAX);
+
+    // How many powers of B the argument already lies below 1; the exponent can
+    // be near MEXPIN, so the count is bounded before it becomes an int.
+    double below = -(std::log(std::fabs(r[1]) / FM.MBASE) + L * r[0]) / lnb - 0.3;
+    below = std::clamp(below, -1.0e6, 1.0e6);
+    int k0 = static_cast<int>(below);
+    double kk = c2 * std::sqrt(L * n2 / a) + c3;
+    if (!cosine) kk -= 0.05 * std::log(static_cast<double>(n2));
+    int K = static_cast<int>(kk) - k0;
+    k0 = std::max(k0, 0);
+    if (K < 0) {
+        K = 0;
+        const int nt = static_cast<int>(L * n2 / (k0 * lnb + std::log(static_cast<double>(n2))));
+        J = std::clamp(static_cast<int>(0.43 * std::sqrt(static_cast<double>(nt)) + 0.33), 1, JMAX);
+    }
+    return {J, K};
+}
+
+// MB = MA**n, n >= 1, as FMIPWR gives it one call level down: for a small
+// power in a large radix that is binary powering at the current precision,
+// done here without the routine's frame.  Otherwise, and with tracing on,
+// FMIPWR itself.
+void power_of_square(FMNumber& MA, int n, FMNumber& MB) {
+    if (FM.KTRACE != 0 || FM.KLEVEL == 0 || n > 10 || FM.MBASE <= 999 || n < 2) {
+        FMIPWR(MA, n, MB);
+        return;
+    }
+    static FMNumber Y, R;
+    FMEQU(MA, Y, FM.NDIG, FM.NDIG);
+    if (n & 1) {
+        FMEQU(Y, R, FM.NDIG, FM.NDIG);
+    } else {
+        FMI2M(1, R);
+    }
+    for (int k = n; k > 1;) {
+        k >>= 1;
+        FMSQR(Y, Y);
+        if (k & 1) FMMPY(R, Y, R);
+    }
+    FMEQU(R, MB, FM.NDIG, FM.NDIG);
+    MB[-1] = std::min(MB[-1], MA[-1]);
+    if (FM.KFLAG == 1) FM.KFLAG = 0;
+}
+
 // MC = MA + MB as FMADD gives it at the current NDIG (MC may be MA or MB),
 // through add_term when the calls are not traced: in place when the smaller
 // operand lies a word or more below the larger.
@@ -251,14 +251,14 @@ void add_fast(FMNumber& MA, FMNumber& MB, FMNumber& MC) {
     if (MA[1] != 0 && MB[1] != 0 && MB[0] > MA[0]) std::swap(big, small);
     const size_t words = sizeof(double) * (FM.NDIG + 2);
     if (big == &MC) {
-        add_term(MC, *small, FM.NDIG);
+        trig_series_add(MC, *small, FM.NDIG);
     } else if (small != &MC) {
         std::memcpy(&MC[-1], &(*big)[-1], words);
-        add_term(MC, *small, FM.NDIG);
+        trig_series_add(MC, *small, FM.NDIG);
     } else {
         static FMNumber sum;
         std::memcpy(&sum[-1], &(*big)[-1], words);
-        add_term(sum, MC, FM.NDIG);
+        trig_series_add(sum, MC, FM.NDIG);
         std::memcpy(&MC[-1], &sum[-1], words);
     }
 }
@@ -400,7 +400,7 @@ bool trig_series(FMNumber& MA, FMNumber& MB, bool cosine) {
         divide_by_pair(T, n, T);
         negate(T);
         n += 2;
-        if (add_term(SUMS[i], T, P) || FM.KFLAG != 0) break;
+        if (trig_series_add(SUMS[i], T, P) || FM.KFLAG != 0) break;
     }
     FM.NDIG = P;
     FMEQU(SUMS[J - 1], U, P, P);
