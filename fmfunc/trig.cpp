@@ -517,28 +517,34 @@ PiMultiples& pi_multiples() {
     return M;
 }
 
-// T = int(Y / TWOPI) for Y >= TWOPI.  When the double quotient is far enough
-// from a whole number that the rounded quotient cannot reach the next one,
-// its integer part is taken directly, with the accuracy word the division
-// would give; otherwise (and with tracing or accuracy tracking on) the
-// division is done.
+// T = int(Y / TWOPI) x TWOPI for Y >= TWOPI, as FMDIV, FMINT and FMMPY make
+// it.  When the double quotient is far enough from a whole number that the
+// rounded quotient cannot reach the next one, its integer part q is taken
+// directly and T = q x TWOPI by FMMPYI: q is below MBASE, so the product
+// has one word more than TWOPI, exact before its one rounding either way,
+// and the accuracy word is the one the division and the product would give.
+// Otherwise (and with tracing or accuracy tracking on, or a radix too small
+// for three words to fill a double) the division is done.
 void whole_periods(FMNumber& Y, FMNumber& TWOPI, FMNumber& T) {
-    if (FM.KTRACE == 0 && FM.KACCTR != 1 && Y[0] <= 2 && FM.NDIG >= 3) {
+    const double base = FM.MBASE;
+    if (FM.KTRACE == 0 && FM.KACCTR != 1 && Y[0] <= 2 && FM.NDIG >= 3 && base >= 1.0e6 &&
+        TWOPI[0] == 1) {
         // Three leading words of each: the quotient of the full numbers lies
-        // within a few units of 1e-16 (relative) of q, below 1e-6 in absolute
-        // terms for q < 2e9.
-        const double y = (Y[1] * FM.MBASE + Y[2]) * FM.MBASE + Y[3];
-        const double p = (TWOPI[1] * FM.MBASE + TWOPI[2]) * FM.MBASE + TWOPI[3];
-        const double q = y / p * std::pow(FM.MBASE, Y[0] - TWOPI[0]);
+        // within a few units of 1e-16 (relative) of q, far below 1e-4 in
+        // absolute terms for q < MBASE.
+        const double y = (Y[1] * base + Y[2]) * base + Y[3];
+        const double p = (TWOPI[1] * base + TWOPI[2]) * base + TWOPI[3];
+        const double q = y / p * std::pow(base, Y[0] - TWOPI[0]);
         const double f = q - std::floor(q);
-        if (q < 2.0e9 && f > 1.0e-4 && f < 1.0 - 1.0e-4) {
-            FMI2M(static_cast<int>(q), T);
+        if (q < base && f > 1.0e-4 && f < 1.0 - 1.0e-4) {
+            FMMPYI(TWOPI, static_cast<int>(q), T);
             T[-1] = std::min(Y[-1], TWOPI[-1]);
             return;
         }
     }
     FMDIV(Y, TWOPI, T);
     FMINT(T, T);
+    FMMPY(T, TWOPI, T);
 }
 
 // Degrees to radians in place at the current NDIG.
@@ -713,7 +719,6 @@ void FMREDA(FMNumber& MA, FMNumber& MR, int& JSIN, int& JCOS, int& JSWAP) {
 
         if (FMCOMP(Y, "GE", P.twopi)) {
             whole_periods(Y, P.twopi, T);
-            FMMPY(T, P.twopi, T);
             FMSUB(Y, T, Y);
             // A quotient rounded up to the next integer leaves y negative.
             if (Y[1] < 0) FMADD(Y, P.twopi, Y);
