@@ -495,7 +495,7 @@ PiMultiples& pi_multiples() {
                 source_ndig == FM_SAVED_PI.ndig && level == level_now && krndmd == FM.KRNDMD &&
                 kacctr == FM.KACCTR;
     if (same) {
-        const int n = std::min(FM_SAVED_PI.ndig, FM.NDIG + 1);
+        const int n = FM_SAVED_PI.ndig;
         same = std::memcmp(&source[-1], &FM_SAVED_PI.value[-1], sizeof(double) * (n + 2)) == 0;
     }
     if (same) return M;
@@ -505,7 +505,7 @@ PiMultiples& pi_multiples() {
     FMDIVI(M.pi, 4, M.quarter);
     ndig = 0;
     if (FM_SAVED_PI.valid()) {
-        const int n = std::min(FM_SAVED_PI.ndig, FM.NDIG + 1);
+        const int n = FM_SAVED_PI.ndig;
         std::memcpy(&source[-1], &FM_SAVED_PI.value[-1], sizeof(double) * (n + 2));
         ndig = FM.NDIG;
         radix = FM.MBASE;
