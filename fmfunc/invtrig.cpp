@@ -124,7 +124,14 @@ void FMATAN(FMNumber& MA, FMNumber& MB) {
             FMDIV(S, T, T);
             FMSUB(T, X, T);
             FMMPY(C2, T, T);
-            FMSUB(Y, T, Y);
+            // The correction lies about half the digits below y: added in
+            // place over the words it reaches, unless the calls are traced.
+            if (FM.KTRACE == 0 || FM.KLEVEL >= FM.KTRLVL) {
+                negate(T);
+                trig_series_add(Y, T, FM.NDIG);
+            } else {
+                FMSUB(Y, T, Y);
+            }
         }
         FM.NDIG = w;
         Y[-1] = std::nearbyint(FM.NDIG * static_cast<double>(FM.ALG2MB));
