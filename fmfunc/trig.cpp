@@ -238,41 +238,6 @@ void power_of_square(FMNumber& MA, int n, FMNumber& MB) {
     if (FM.KFLAG == 1) FM.KFLAG = 0;
 }
 
-// MC = MA + MB as FMADD gives it at the current NDIG (MC may be MA or MB),
-// through add_term when the calls are not traced: in place when the smaller
-// operand lies a word or more below the larger.
-void add_fast(FMNumber& MA, FMNumber& MB, FMNumber& MC) {
-    if (!(FM.KTRACE == 0 || FM.KLEVEL >= FM.KTRLVL)) {
-        FMADD(MA, MB, MC);
-        return;
-    }
-    FMNumber* big = &MA;
-    FMNumber* small = &MB;
-    if (MA[1] != 0 && MB[1] != 0 && MB[0] > MA[0]) std::swap(big, small);
-    const size_t words = sizeof(double) * (FM.NDIG + 2);
-    if (big == &MC) {
-        trig_series_add(MC, *small, FM.NDIG);
-    } else if (small != &MC) {
-        std::memcpy(&MC[-1], &(*big)[-1], words);
-        trig_series_add(MC, *small, FM.NDIG);
-    } else {
-        static FMNumber sum;
-        std::memcpy(&sum[-1], &(*big)[-1], words);
-        trig_series_add(sum, MC, FM.NDIG);
-        std::memcpy(&MC[-1], &sum[-1], words);
-    }
-}
-
-// MB = MA - MB as FMSUB gives it, by add_fast.
-void subtract_fast(FMNumber& MA, FMNumber& MB, FMNumber& MC) {
-    if (!(FM.KTRACE == 0 || FM.KLEVEL >= FM.KTRLVL) || &MB == &MA || &MB != &MC) {
-        FMSUB(MA, MB, MC);
-        return;
-    }
-    negate(MB);
-    add_fast(MA, MB, MC);
-}
-
 // MA = m MA in place for a small m (2 or 4), as FMADD(MA, MA, MA) or
 // FMMPYI(MA, m, MA) give it when the product keeps the number of words:
 // then it is exact.  False (MA unchanged) when the first digit would carry,
@@ -294,8 +259,8 @@ bool scale_exact(FMNumber& MA, int m) {
     carry[n + 1] = 0;
     for (int j = n; j >= 2; --j) {
         const double v = MA[j] * m;
-        double q = fm_core::nearest_whole(v * inv);
-        if (q * base > v) q -= 1;
+        // floor(v / MBASE) without a branch, as in the addition above.
+        const double q = fm_core::nearest_whole((v + 0.5) * inv - 0.5);
         MA[j] = v - q * base;
         carry[j] = q;
     }
@@ -406,7 +371,7 @@ bool trig_series(FMNumber& MA, FMNumber& MB, bool cosine) {
     FMEQU(SUMS[J - 1], U, P, P);
     for (int i = J - 2; i >= 0; --i) {
         FMMPY(U, X2, U);
-        add_fast(U, SUMS[i], U);
+        FMADD(U, SUMS[i], U);
     }
 
     if (cosine) {
@@ -415,12 +380,12 @@ bool trig_series(FMNumber& MA, FMNumber& MB, bool cosine) {
         FMI2M(2, two);
         for (int k = 0; k < plan.K; ++k) {
             if (ne < 21) {
-                add_fast(U, two, T);
+                FMADD(U, two, T);
                 FMMPY(T, U, U);
             } else {
                 FMSQR(U, T);
                 FMADD(U, U, U);
-                add_fast(T, U, U);
+                FMADD(T, U, U);
             }
             // Doubling by addition: the same rounding of the same exact value,
             // fewer instructions; the accuracy words differ only under
@@ -438,7 +403,7 @@ bool trig_series(FMNumber& MA, FMNumber& MB, bool cosine) {
         for (int k = 0; k < plan.K; ++k) {
             FMSQR(U, T);
             if (!scale_exact(T, 4)) FMMPYI(T, 4, T);
-            subtract_fast(three, T, T);
+            FMSUB(three, T, T);
             FMMPY(U, T, U);
         }
     }
@@ -466,12 +431,12 @@ void cos_with_root(FMNumber& r, FMNumber& c, FMNumber& root) {
         return;
     }
     FMI2M(2, t);
-    add_fast(y, t, t);
+    FMADD(y, t, t);
     FMMPY(y, t, t);
     t[1] = std::fabs(t[1]);
     FMSQRT(t, root);
     FMI2M(1, t);
-    add_fast(y, t, c);
+    FMADD(y, t, c);
     FM.KFLAG = 0;
 }
 
@@ -793,7 +758,7 @@ void FMCOSS(FMNumber& MA, FMNumber& MB) {
     const int kw = FM.KWMODE;
     FM.KWMODE = 0;
     FMI2M(1, one);
-    add_fast(MB, one, MB);
+    FMADD(MB, one, MB);
     FM.KWMODE = kw;
     FM.KFLAG = 0;
 }
