@@ -78,21 +78,25 @@ bool trig_series_add(FMNumber& S, FMNumber& T, int P) {
     }
     bool ripple = false;
     {
+        // The smallest and largest word after the carries tell whether one
+        // left [0, MBASE).
         using fm_core::DoublePair;
-        const DoublePair vbase{FM.MBASE, FM.MBASE}, zero{0, 0};
-        fm_core::MaskPair out{0, 0};
+        DoublePair lo{0, 0}, hi{0, 0};
         int pos = k + 1;
         for (; pos < L; pos += 2) {
             const DoublePair v = fm_core::load_pair(w + pos - 1) + fm_core::load_pair(cy + pos);
-            out |= (v >= vbase) | (v < zero);
+            lo = v < lo ? v : lo;
+            hi = v > hi ? v : hi;
             fm_core::store_pair(w + pos - 1, v);
         }
-        ripple = (out[0] | out[1]) != 0;
+        double vlo = std::min(lo[0], lo[1]), vhi = std::max(hi[0], hi[1]);
         if (pos == L) {
             const double v = w[pos - 1] + cy[pos];
-            ripple |= (v >= base) | (v < 0);
+            vlo = std::min(vlo, v);
+            vhi = std::max(vhi, v);
             w[pos - 1] = v;
         }
+        ripple = vlo < 0 || vhi >= base;
     }
     int pos = k - 1;  // w[pos + 1 .. L] hold the changed digits
     if (ripple) {
