@@ -44,9 +44,9 @@ bool trig_series_add(FMNumber& S, FMNumber& T, int P) {
         if (g != 1) return FMSADD(S, T, P);
     }
     const double base = FM.MBASE;
-    // Each word's sum or difference at once, its carry or borrow (0 or 1)
-    // kept apart and then given to the word in front: no chain from word to
-    // word.  A word that then leaves [0, MBASE) passes it on (rare).
+    // Each word's sum or difference at once, its carry or borrow kept apart
+    // and then given to the word in front: no chain from word to word.  A
+    // word that then leaves [0, MBASE) passes it on (rare).
     double w[NDG2MX + 6], cy[NDG2MX + 6];
     const int top = std::min(L, P);
     const double sign = add ? 1 : -1;
@@ -69,7 +69,8 @@ bool trig_series_add(FMNumber& S, FMNumber& T, int P) {
             vsign{sign, sign};
         int pos = k + 2;
         for (; pos < top; pos += 2) {
-            const DoublePair x = fm_core::load_pair(S.w + pos + 1) + vsign * fm_core::load_pair(T.w + pos - k + 1);
+            const DoublePair x =
+                fm_core::load_pair(S.w + pos + 1) + vsign * fm_core::load_pair(T.w + pos - k + 1);
             const DoublePair c = (((x + half) * vinv - half) + vmagic) - vmagic;
             fm_core::store_pair(w + pos, x - c * vbase);
             fm_core::store_pair(cy + pos, c);
