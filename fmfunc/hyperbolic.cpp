@@ -87,21 +87,6 @@ void sinh_from_exponential(FMNumber& X, FMNumber& MB) {
     FMDIVI(E, 2, MB);
 }
 
-// MB = (E - 1/E) / (E + 1/E) with E = e**X, for X >= 1 while 1/E still
-// reaches the last digit of E; false (MB untouched) otherwise.
-bool tanh_from_exponential(FMNumber& X, FMNumber& MB) {
-    FMNumber E, T, S;
-    FMEXP(X, E);
-    if (E[0] == FM.MEXOVF || E[0] > (FM.NDIG + 1) / 2) return false;
-    FMNumber one;
-    FMI2M(1, one);
-    FMDIV(one, E, T);
-    FMSUB(E, T, S);
-    FMADD(E, T, E);
-    FMDIV(S, E, MB);
-    return true;
-}
-
 // Below about 1/100 sinh x comes from its own series: from the rounded cosh
 // the square root of cosh**2 - 1 would lose up to a whole radix digit near
 // x = 1/MBASE.
@@ -219,8 +204,6 @@ void FMTANH(FMNumber& MA, FMNumber& MB) {
         FMSUB(R, unit, T);
         FMADD(R, unit, R);
         FMDIV(T, R, R);
-    } else if (through_exponential(X) && inner_calls_untraced() && tanh_from_exponential(X, R)) {
-        // done: (e**x - e**-x) / (e**x + e**-x) without a square root
     } else {
         FMCOSH(X, T);
         if (T[0] > FM.NDIG) {
