@@ -33,15 +33,45 @@ bool extra_guard_digit(FMFrame& F, FMNumber& MB) {
     return true;
 }
 
+// Calls made from here are below the traced depth, so that which core calls
+// make a result does not show.
+bool inner_calls_untraced() { return FM.KTRACE == 0 || FM.KLEVEL >= FM.KTRLVL; }
+
 // The exponential route pays off from |x| = 1 (radices up to 99) or 10.
 bool through_exponential(const FMNumber& X) {
     if (FM.MBASE <= 99) return X[0] > 0;
     return X[0] >= 2 || (X[0] == 1 && X[1] >= 10);
 }
 
-// MB = (e**X -+ e**-X) / 2 for X >= 1; the reciprocal is left out once it
-// cannot reach the last digit, and an overflowed e**X is the result.
-void from_exponential(FMNumber& X, bool plus, FMNumber& MB) {
+// C = (e**X + e**-X) / 2 and, when S is given, S = (e**X - e**-X) / 2 for
+// X >= 1, from one exponential; the reciprocal is left out once it cannot
+// reach the last digit, and an overflowed e**X is the result.
+void from_exponential(FMNumber& X, FMNumber& C, FMNumber* S) {
+    FMNumber E, T;
+    FMEXP(X, E);
+    if (E[0] == FM.MEXOVF) {
+        FMEQU(E, C, FM.NDIG, FM.NDIG);
+        if (S) FMEQU(C, *S, FM.NDIG, FM.NDIG);
+        return;
+    }
+    if (E[0] <= (FM.NDIG + 1) / 2) {
+        FMNumber one;
+        FMI2M(1, one);
+        FMDIV(one, E, T);
+        if (S) {
+            FMSUB(E, T, *S);
+            FMDIVI(*S, 2, *S);
+        }
+        FMADD(E, T, E);
+        FMDIVI(E, 2, C);
+        return;
+    }
+    FMDIVI(E, 2, C);
+    if (S) FMEQU(C, *S, FM.NDIG, FM.NDIG);
+}
+
+// MB = sinh X for X >= 1 through the exponential, as from_exponential.
+void sinh_from_exponential(FMNumber& X, FMNumber& MB) {
     FMNumber E, T;
     FMEXP(X, E);
     if (E[0] == FM.MEXOVF) {
@@ -52,11 +82,7 @@ void from_exponential(FMNumber& X, bool plus, FMNumber& MB) {
         FMNumber one;
         FMI2M(1, one);
         FMDIV(one, E, T);
-        if (plus) {
-            FMADD(E, T, E);
-        } else {
-            FMSUB(E, T, E);
-        }
+        FMSUB(E, T, E);
     }
     FMDIVI(E, 2, MB);
 }
@@ -86,7 +112,7 @@ void sinh_nonnegative(FMNumber& X, FMNumber& MB) {
     if (X[1] == 0) {
         FMI2M(0, MB);
     } else if (through_exponential(X)) {
-        from_exponential(X, false, MB);
+        sinh_from_exponential(X, MB);
     } else if (FM.NDIG < 51 || small_for_root(X)) {
         FMSNHS(X, MB);
     } else {
@@ -101,7 +127,7 @@ void cosh_nonnegative(FMNumber& X, FMNumber& MB) {
     if (X[1] == 0) {
         FMI2M(1, MB);
     } else if (through_exponential(X)) {
-        from_exponential(X, true, MB);
+        from_exponential(X, MB, nullptr);
     } else {
         FMCSHS(X, MB);
     }
@@ -222,6 +248,10 @@ void FMCHSH(FMNumber& MA, FMNumber& MB, FMNumber& MC) {
     } else if (small_for_root(X)) {
         sinh_nonnegative(X, S);
         root_of_square_plus(S, 1, C);
+    } else if (through_exponential(X) && inner_calls_untraced()) {
+        // sinh from the same exponential: no square root, and the value
+        // FMSINH gives.
+        from_exponential(X, C, &S);
     } else {
         cosh_nonnegative(X, C);
         if (C[0] > FM.NDIG) {

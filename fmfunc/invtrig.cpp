@@ -52,6 +52,23 @@ void cofactor(FMNumber& X, FMNumber& MB) {
     FMSQRT(MB, MB);
 }
 
+// S = FMSIN(Y) one call level down.  For 0 < Y < 0.75 below 51 digits, with
+// the saved pi good enough that the reduction would not refresh it, that
+// routine only runs the sine series between entry and exit, which at an inner
+// level change neither the digits nor the exponent; the accuracy word is not
+// used here.  With tracing on FMSIN is called, so that it shows.
+void sine_nested(FMNumber& Y, FMNumber& S) {
+    const bool direct = FM.KTRACE == 0 && FM.KCHECK == 0 && FM.KLEVEL >= 1 && FM.KANGLE == 1 &&
+                        FM.NDIG < 51 && Y[0] == 0 && Y[1] > 0 && Y[1] < 0.75 * FM.MBASE &&
+                        FM_SAVED_PI.ndig > FM.NDIG && FM_SAVED_PI.radix == FM.MBASE;
+    if (!direct) {
+        FMSIN(Y, S);
+        return;
+    }
+    FMSINS(Y, S);
+    if (FM.KFLAG == 1) FM.KFLAG = 0;
+}
+
 }  // namespace
 
 // FMATAN: arctan x for every x, in (-pi/2, pi/2) (degrees when KANGLE != 1).
@@ -98,7 +115,7 @@ void FMATAN(FMNumber& MA, FMNumber& MB) {
             // Digits of y beyond the last step's precision are stale.
             for (int j = FM.NDIG + 1; j <= p; ++j) Y[j] = 0;
             FM.NDIG = p;
-            FMSIN(Y, S);
+            sine_nested(Y, S);
             FMNumber one;
             FMI2M(1, one);
             FMSQR(S, C2);
@@ -107,7 +124,14 @@ void FMATAN(FMNumber& MA, FMNumber& MB) {
             FMDIV(S, T, T);
             FMSUB(T, X, T);
             FMMPY(C2, T, T);
-            FMSUB(Y, T, Y);
+            // The correction lies about half the digits below y: added in
+            // place over the words it reaches, unless the calls are traced.
+            if (FM.KTRACE == 0 || FM.KLEVEL >= FM.KTRLVL) {
+                negate(T);
+                trig_series_add(Y, T, FM.NDIG);
+            } else {
+                FMSUB(Y, T, Y);
+            }
         }
         FM.NDIG = w;
         Y[-1] = std::nearbyint(FM.NDIG * static_cast<double>(FM.ALG2MB));

@@ -15,6 +15,134 @@
 #include "fm/special.h"
 #include "fmfunc/constants.h"
 
+// FMSADD(SUM, TERM, P) for the series, where the term lies at least one word
+// below the sum.  The addition then changes only the words the term reaches
+// and, through a carry or borrow, those in front; it keeps the term's digits
+// up to one word past the sum's last (a sum) or two (a difference), and rounds
+// on the word just past the last, half to even, as it does with its one guard
+// word at inner levels.  That is done here in place.  A carry out of the first
+// digit, a borrow that empties it, and everything outside the plain path of
+// the addition (tracing within depth, accuracy tracking, special exponents,
+// more guard words) go to FMSADD.
+bool trig_series_add(FMNumber& S, FMNumber& T, int P) {
+    const int nd = FM.NDIG;
+    const double gap = S[0] - T[0];
+    const bool plain = (FM.KTRACE == 0 || FM.KLEVEL >= FM.KTRLVL) && FM.KLEVEL >= 1 &&
+                       FM.KACCTR != 1 && FM.KCHECK != 1 && S[1] != 0 && T[1] != 0 && gap >= 1 &&
+                       gap < P && nd <= P && P <= NDG2MX &&
+                       std::fabs(S[0]) <= std::min<double>(FM.MEXFST, FM.MEXPMX) &&
+                       std::fabs(T[0]) <= FM.MEXFST;
+    if (!plain) return FMSADD(S, T, P);
+    const int k = static_cast<int>(gap);
+    const bool add = (S[1] < 0) == (T[1] < 0);
+    // Term digit j lands on sum digit k + j; the addition keeps it up to L.
+    const int L = std::min(k + nd, add ? P + 1 : P + 2);
+    if (L > P) {
+        FM.NDIG = P;
+        const int g = fm_core::guard_add(FM.KLEVEL + 1);
+        FM.NDIG = nd;
+        if (g != 1) return FMSADD(S, T, P);
+    }
+    const double base = FM.MBASE;
+    // Each word's sum or difference at once, its carry or borrow kept apart
+    // and then given to the word in front: no chain from word to word.  A
+    // word that then leaves [0, MBASE) passes it on (rare).
+    double w[NDG2MX + 6], cy[NDG2MX + 6];
+    const int top = std::min(L, P);
+    const double sign = add ? 1 : -1;
+    const double inv = 1.0 / base;
+    // floor(x / MBASE) for a whole x in [-MBASE, 2 MBASE), without a branch:
+    // (x + 1/2) / MBASE - 1/2 rounded to the nearest whole number.
+    const auto split = [&](int pos, double x) {
+        const double c = fm_core::nearest_whole((x + 0.5) * inv - 0.5);
+        w[pos] = x - c * base;
+        cy[pos] = c;
+    };
+    w[k] = k == 1 ? std::fabs(S[1]) : S[k];
+    w[P + 1] = 0;
+    for (int pos = P + 1; pos <= L; ++pos) split(pos, sign * T[pos - k]);
+    split(k + 1, S[k + 1] + sign * std::fabs(T[1]));
+    {
+        using fm_core::DoublePair;
+        constexpr double magic = 6755399441055744.0;  // as in nearest_whole
+        const DoublePair half{0.5, 0.5}, vinv{inv, inv}, vbase{base, base}, vmagic{magic, magic},
+            vsign{sign, sign};
+        int pos = k + 2;
+        for (; pos < top; pos += 2) {
+            const DoublePair x =
+                fm_core::load_pair(S.w + pos + 1) + vsign * fm_core::load_pair(T.w + pos - k + 1);
+            const DoublePair c = (((x + half) * vinv - half) + vmagic) - vmagic;
+            fm_core::store_pair(w + pos, x - c * vbase);
+            fm_core::store_pair(cy + pos, c);
+        }
+        if (pos == top) split(pos, S[pos] + sign * T[pos - k]);
+    }
+    bool ripple = false;
+    {
+        // The smallest and largest word after the carries tell whether one
+        // left [0, MBASE).
+        using fm_core::DoublePair;
+        DoublePair lo{0, 0}, hi{0, 0};
+        int pos = k + 1;
+        for (; pos < L; pos += 2) {
+            const DoublePair v = fm_core::load_pair(w + pos - 1) + fm_core::load_pair(cy + pos);
+            lo = v < lo ? v : lo;
+            hi = v > hi ? v : hi;
+            fm_core::store_pair(w + pos - 1, v);
+        }
+        double vlo = std::min(lo[0], lo[1]), vhi = std::max(hi[0], hi[1]);
+        if (pos == L) {
+            const double v = w[pos - 1] + cy[pos];
+            vlo = std::min(vlo, v);
+            vhi = std::max(vhi, v);
+            w[pos - 1] = v;
+        }
+        ripple = vlo < 0 || vhi >= base;
+    }
+    int pos = k - 1;  // w[pos + 1 .. L] hold the changed digits
+    if (ripple) {
+        for (int q = L; q >= 2; --q) {
+            if (q <= pos) break;
+            double c = w[q] >= base ? 1 : (w[q] < 0 ? -1 : 0);
+            if (c == 0) continue;
+            w[q] -= c * base;
+            if (q - 1 <= pos) {
+                w[q - 1] = q - 1 == 1 ? std::fabs(S[1]) : S[q - 1];
+                pos = q - 2;
+            }
+            w[q - 1] += c;
+        }
+        if (w[1] >= base || (pos < 1 && w[1] <= 0)) return FMSADD(S, T, P);
+    }
+    if (pos < 1 && w[1] <= 0) return FMSADD(S, T, P);
+    int first = pos + 1;  // w[first .. min(L, P)] hold the changed digits
+    if (L > P) {
+        const double r = w[P + 1];
+        const double last = first <= P ? w[P] : S[P];
+        if (2 * r > base || (2 * r == base && std::fmod(last, 2.0) != 0)) {
+            int q = P;
+            double v = last + 1;
+            while (v >= base && q > 1) {
+                w[q] = 0;
+                --q;
+                v = (q >= first ? w[q] : (q == 1 ? std::fabs(S[1]) : S[q])) + 1;
+            }
+            if (v >= base) return FMSADD(S, T, P);
+            w[q] = v;
+            first = std::min(first, q);
+        }
+    }
+    const int stop = std::min(L, P);
+    for (int j = nd + 1; j <= P; ++j) T[j] = 0;
+    FM.NDIG = P;
+    FM.KSUBFL = 0;
+    for (int j = std::max(first, 2); j <= stop; ++j) S[j] = w[j];
+    if (first == 1) S[1] = S[1] < 0 ? -w[1] : w[1];
+    S[-1] = std::min(S[-1], T[-1]);
+    FM.KFLAG = 0;
+    return false;
+}
+
 namespace {
 
 // Room for the concurrent sums of the series.
@@ -89,6 +217,82 @@ SeriesPlan plan_series(const FMNumber& r, bool cosine) {
     return {J, K};
 }
 
+// MB = MA**n, n >= 1, as FMIPWR gives it one call level down: for a small
+// power in a large radix that is binary powering at the current precision,
+// done here without the routine's frame.  Otherwise, and with tracing on,
+// FMIPWR itself.
+void power_of_square(FMNumber& MA, int n, FMNumber& MB) {
+    if (FM.KTRACE != 0 || FM.KLEVEL == 0 || n > 10 || FM.MBASE <= 999 || n < 2) {
+        FMIPWR(MA, n, MB);
+        return;
+    }
+    static FMNumber Y, R;
+    FMEQU(MA, Y, FM.NDIG, FM.NDIG);
+    if (n & 1) {
+        FMEQU(Y, R, FM.NDIG, FM.NDIG);
+    } else {
+        FMI2M(1, R);
+    }
+    for (int k = n; k > 1;) {
+        k >>= 1;
+        FMSQR(Y, Y);
+        if (k & 1) FMMPY(R, Y, R);
+    }
+    FMEQU(R, MB, FM.NDIG, FM.NDIG);
+    MB[-1] = std::min(MB[-1], MA[-1]);
+    if (FM.KFLAG == 1) FM.KFLAG = 0;
+}
+
+// MA = m MA in place for a small m (2 or 4), as FMADD(MA, MA, MA) or
+// FMMPYI(MA, m, MA) give it when the product keeps the number of words:
+// then it is exact.  False (MA unchanged) when the first digit would carry,
+// or outside the plain path (tracing within depth, accuracy tracking, special
+// exponents, zero); the caller then makes the core call.
+bool scale_exact(FMNumber& MA, int m) {
+    const int n = FM.NDIG;
+    if (!(FM.KTRACE == 0 || FM.KLEVEL >= FM.KTRLVL) || FM.KACCTR == 1 || FM.KCHECK == 1 ||
+        MA[1] == 0 || !(std::fabs(MA[0]) <= std::min<double>(FM.MEXFST, FM.MEXPMX)) ||
+        n < 2 || n > NDG2MX)
+        return false;
+    const double base = FM.MBASE;
+    // The first digit times m plus the largest carry from the rest.
+    if (std::fabs(MA[1]) * m + (m - 1) >= base) return false;
+    // Each word's product and carry at once, then the carries moved in front;
+    // a word that reaches MBASE passes one on (rare).
+    const double inv = 1.0 / base;
+    double carry[NDG2MX + 2];
+    carry[n + 1] = 0;
+    for (int j = n; j >= 2; --j) {
+        const double v = MA[j] * m;
+        // floor(v / MBASE) without a branch, as in the addition above.
+        const double q = fm_core::nearest_whole((v + 0.5) * inv - 0.5);
+        MA[j] = v - q * base;
+        carry[j] = q;
+    }
+    bool ripple = false;
+    for (int j = n; j >= 3; --j) {
+        MA[j - 1] += carry[j];
+        ripple |= MA[j - 1] >= base;
+    }
+    double c = carry[2];
+    if (ripple) {
+        for (int j = n; j >= 3; --j) {
+            if (MA[j] >= base) {
+                MA[j] -= base;
+                MA[j - 1] += 1;
+            }
+        }
+        if (MA[2] >= base) {
+            MA[2] -= base;
+            c += 1;
+        }
+    }
+    const double first = std::fabs(MA[1]) * m + c;
+    MA[1] = MA[1] < 0 ? -first : first;
+    FM.KFLAG = 0;
+    return true;
+}
+
 // Shared body of FMSINS and FMCOSS.  Computes sin r, or cos r - 1 (so that
 // the reconstruction keeps the small quantity), at the current NDIG.
 // Returns false (MB = UNKNOWN) for a special argument (KFLAG -4) or when the
@@ -156,7 +360,7 @@ bool trig_series(FMNumber& MA, FMNumber& MB, bool cosine) {
         n += 2;
         FMEQU(T, SUMS[i], P, P);
     }
-    FMIPWR(X2, J, X2J);
+    power_of_square(X2, J, X2J);
 
     // The terms fall off faster than geometrically; the cap only guards
     // against a fault elsewhere turning this into an endless loop.
@@ -166,7 +370,7 @@ bool trig_series(FMNumber& MA, FMNumber& MB, bool cosine) {
         divide_by_pair(T, n, T);
         negate(T);
         n += 2;
-        if (FMSADD(SUMS[i], T, P) || FM.KFLAG != 0) break;
+        if (trig_series_add(SUMS[i], T, P) || FM.KFLAG != 0) break;
     }
     FM.NDIG = P;
     FMEQU(SUMS[J - 1], U, P, P);
@@ -188,7 +392,14 @@ bool trig_series(FMNumber& MA, FMNumber& MB, bool cosine) {
                 FMADD(U, U, U);
                 FMADD(T, U, U);
             }
-            FMMPYI(U, 2, U);
+            // Doubling by addition: the same rounding of the same exact value,
+            // fewer instructions; the accuracy words differ only under
+            // accuracy tracking.
+            if (FM.KACCTR == 1) {
+                FMMPYI(U, 2, U);
+            } else if (!scale_exact(U, 2)) {
+                FMADD(U, U, U);
+            }
         }
     } else {
         // s -> s (3 - 4 s**2).
@@ -196,7 +407,7 @@ bool trig_series(FMNumber& MA, FMNumber& MB, bool cosine) {
         FMI2M(3, three);
         for (int k = 0; k < plan.K; ++k) {
             FMSQR(U, T);
-            FMMPYI(T, 4, T);
+            if (!scale_exact(T, 4)) FMMPYI(T, 4, T);
             FMSUB(three, T, T);
             FMMPY(U, T, U);
         }
@@ -232,6 +443,78 @@ void cos_with_root(FMNumber& r, FMNumber& c, FMNumber& root) {
     FMI2M(1, t);
     FMADD(y, t, c);
     FM.KFLAG = 0;
+}
+
+// pi, 2 pi, pi/2 and pi/4 at the current NDIG, as trig_load_pi and one core
+// call each would give them.  They are kept between calls and made again only
+// when the saved pi, the precision or a setting that the rounding or the
+// accuracy words depend on has changed.  With tracing on the core calls are
+// made every time, so that the trace shows them.
+struct PiMultiples {
+    FMNumber pi, twopi, half, quarter;
+};
+
+PiMultiples& pi_multiples() {
+    static PiMultiples M;
+    static FMNumber source;
+    static int ndig = 0, source_ndig = 0, level = -1, krndmd = 0, kacctr = 0;
+    static double radix = 0;
+    const bool fresh = FM_SAVED_PI.valid();
+    const int level_now = FM.KLEVEL == 0 ? 0 : 1;
+    bool same = fresh && FM.KTRACE == 0 && ndig == FM.NDIG && radix == FM.MBASE &&
+                source_ndig == FM_SAVED_PI.ndig && level == level_now && krndmd == FM.KRNDMD &&
+                kacctr == FM.KACCTR;
+    if (same) {
+        const int n = FM_SAVED_PI.ndig;
+        same = std::memcmp(&source[-1], &FM_SAVED_PI.value[-1], sizeof(double) * (n + 2)) == 0;
+    }
+    if (same) return M;
+    trig_load_pi(M.pi);
+    FMMPYI(M.pi, 2, M.twopi);
+    FMDIVI(M.pi, 2, M.half);
+    FMDIVI(M.pi, 4, M.quarter);
+    ndig = 0;
+    if (FM_SAVED_PI.valid()) {
+        const int n = FM_SAVED_PI.ndig;
+        std::memcpy(&source[-1], &FM_SAVED_PI.value[-1], sizeof(double) * (n + 2));
+        ndig = FM.NDIG;
+        radix = FM.MBASE;
+        source_ndig = FM_SAVED_PI.ndig;
+        level = level_now;
+        krndmd = FM.KRNDMD;
+        kacctr = FM.KACCTR;
+    }
+    return M;
+}
+
+// T = int(Y / TWOPI) x TWOPI for Y >= TWOPI, as FMDIV, FMINT and FMMPY make
+// it.  When the double quotient is far enough from a whole number that the
+// rounded quotient cannot reach the next one, its integer part q is taken
+// directly and T = q x TWOPI by FMMPYI: q is below MBASE, so the product
+// has one word more than TWOPI, exact before its one rounding either way,
+// and the accuracy word is the one the division and the product would give.
+// Otherwise (and with tracing or accuracy tracking on, or a radix too small
+// for three words to fill a double) the division is done.
+void whole_periods(FMNumber& Y, FMNumber& TWOPI, FMNumber& T) {
+    const double base = FM.MBASE;
+    if (FM.KTRACE == 0 && FM.KACCTR != 1 && Y[0] <= 2 && FM.NDIG >= 3 && base >= 1.0e6 &&
+        TWOPI[0] == 1) {
+        // Three leading words of each: the quotient of the full numbers lies
+        // within a few units of 1e-16 (relative) of q, far below 1e-4 in
+        // absolute terms for q < MBASE.
+        const double y = (Y[1] * base + Y[2]) * base + Y[3];
+        const double p = (TWOPI[1] * base + TWOPI[2]) * base + TWOPI[3];
+        const double q = y / p * std::pow(base, Y[0] - TWOPI[0]);
+        const double f = q - std::floor(q);
+        if (q < base && f > 1.0e-4 && f < 1.0 - 1.0e-4) {
+            FMMPYI(TWOPI, static_cast<int>(q), T);
+            T[-1] = std::min(Y[-1], TWOPI[-1]);
+            return;
+        }
+    }
+    FMDIV(Y, TWOPI, T);
+    FMINT(T, T);
+    FMMPY(T, TWOPI, T);
 }
 
 // Degrees to radians in place at the current NDIG.
@@ -333,7 +616,7 @@ void pair_exit(FMFrame& F, FMNumber& MR1, FMNumber& MB1, FMNumber& MR2, FMNumber
 // that many more digits, so r is good to the entry precision (a small
 // fraction of its last digit).  Degrees: exact.
 void FMREDA(FMNumber& MA, FMNumber& MR, int& JSIN, int& JCOS, int& JSWAP) {
-    static FMNumber Y, PI, TWOPI, HALF, T;
+    static FMNumber Y, T;
     const int ne = FM.NDIG;
     const int sign = MA[1] < 0 ? -1 : 1;
     JSIN = sign;
@@ -396,36 +679,31 @@ void FMREDA(FMNumber& MA, FMNumber& MR, int& JSIN, int& JCOS, int& JSWAP) {
     w = std::min(base + 1, NDG2MX);
     for (int pass = 1; pass <= 2; ++pass) {
         FM.NDIG = w;
-        trig_load_pi(PI);
         FMEQU(MA, Y, ne, w);
         Y[1] = std::fabs(Y[1]);
         JSIN = sign;
         JCOS = 1;
         JSWAP = 0;
+        PiMultiples& P = pi_multiples();
         if (Y[0] == 0 && leading_value(Y) <= 0.75) break;
 
-        FMMPYI(PI, 2, TWOPI);
-        if (FMCOMP(Y, "GE", TWOPI)) {
-            FMDIV(Y, TWOPI, T);
-            FMINT(T, T);
-            FMMPY(T, TWOPI, T);
+        if (FMCOMP(Y, "GE", P.twopi)) {
+            whole_periods(Y, P.twopi, T);
             FMSUB(Y, T, Y);
             // A quotient rounded up to the next integer leaves y negative.
-            if (Y[1] < 0) FMADD(Y, TWOPI, Y);
+            if (Y[1] < 0) FMADD(Y, P.twopi, Y);
         }
-        if (FMCOMP(Y, "GE", PI)) {
+        if (FMCOMP(Y, "GE", P.pi)) {
             JSIN = -JSIN;
-            FMSUB(TWOPI, Y, Y);
+            FMSUB(P.twopi, Y, Y);
         }
-        FMDIVI(PI, 2, HALF);
-        if (FMCOMP(Y, "GE", HALF)) {
+        if (FMCOMP(Y, "GE", P.half)) {
             JCOS = -1;
-            FMSUB(PI, Y, Y);
+            FMSUB(P.pi, Y, Y);
         }
-        FMDIVI(PI, 4, T);
-        if (FMCOMP(Y, "GE", T)) {
+        if (FMCOMP(Y, "GE", P.quarter)) {
             JSWAP = 1;
-            FMSUB(HALF, Y, Y);
+            FMSUB(P.half, Y, Y);
         }
 
         // Leading digits lost to cancellation near a multiple of pi/2: redo

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "common/oracle.h"
 #include "fm/machine.h"
 #include "fm/messages.h"
+#include "fm/protocol.h"
 #include "fm/special.h"
 #include "fmfunc/hyperbolic.h"
 #include "fmfunc/invtrig.h"
@@ -476,6 +478,106 @@ TEST_F(TrigTest, OtherRadices) {
             }
         }
     }
+}
+
+// The in-place addition of a series term against FMSADD: every word of the
+// sum and of the term, the returned stop, KFLAG and NDIG.  Hand-made cases
+// sit at the edges (a carry out of the first digit, a borrow that empties it,
+// rounding on the word past the last with ties to even, a difference whose
+// borrow comes from two words past the last, a term reaching further), then
+// random ones in radices with one guard word (10**7, 10**4, 3) and more (2).
+TEST_F(TrigTest, SeriesAdditionInPlaceMatchesTheCoreAddition) {
+    struct Operand {
+        double exponent;
+        std::vector<double> digits;  // first digit signed
+    };
+    const auto make = [](const Operand& o, FMNumber& x) {
+        for (int j = -1; j <= 40; ++j) x[j] = 0;
+        x[-1] = 60;
+        x[0] = o.exponent;
+        for (size_t j = 0; j < o.digits.size(); ++j) x[static_cast<int>(j) + 1] = o.digits[j];
+    };
+    int failures = 0;
+    // Runs both at call level 1, as inside a routine; nd is the term's
+    // precision.
+    const auto check = [&](FMNumber S, FMNumber T, int nd, int P, const char* what) {
+        FMNumber S2 = S, T2 = T;
+        ++FM.KLEVEL;
+        FM.NDIG = nd;
+        FM.KFLAG = -7;
+        const bool stop1 = trig_series_add(S, T, P);
+        const int k1 = FM.KFLAG, n1 = FM.NDIG;
+        FM.NDIG = nd;
+        FM.KFLAG = -7;
+        const bool stop2 = FMSADD(S2, T2, P);
+        const int k2 = FM.KFLAG, n2 = FM.NDIG;
+        --FM.KLEVEL;
+        bool same_words = stop1 == stop2 && k1 == k2 && n1 == n2;
+        for (int j = -1; j <= P; ++j) same_words = same_words && S[j] == S2[j] && T[j] == T2[j];
+        if (!same_words && ++failures <= 5) ADD_FAILURE() << what << ": differs from FMSADD";
+    };
+
+    const double B = FM.MBASE, H = B / 2, M = B - 1;
+    struct Case {
+        const char* what;
+        Operand sum, term;
+        int nd;
+    };
+    const Case cases[] = {
+        {"carry out of the first digit", {1, {M, M, M, M, M}}, {0, {H, 0, 0, 0}}, 4},
+        {"borrow empties the first digit", {1, {1, 0, 0, 0, 0}}, {0, {-1, 0, 0, 0}}, 4},
+        {"tie on the word past the last, last digit even", {1, {1, 0, 0, 0, 4}}, {0, {1, 0, 0, 0, H}}, 5},
+        {"tie on the word past the last, last digit odd", {1, {1, 0, 0, 0, 3}}, {0, {1, 0, 0, 0, H}}, 5},
+        {"rounding up carries to the first digit", {1, {1, M, M, M, M}}, {0, {1, 0, 0, 0, H + 1}}, 5},
+        {"difference borrowing from two words past", {1, {1, 0, 0, 0, 0}}, {-1, {-1, 0, 0, 0, 1}}, 5},
+        {"difference rounding a tie after a borrow", {1, {2, 0, 0, 0, 7}}, {-1, {-1, 0, 0, H, 0}}, 5},
+        {"term reaching past the kept words", {1, {3, 1, 4, 1, 5}}, {-2, {-9, 2, 6, 5, 3}}, 5},
+        {"term one word below, carries inside", {1, {1, M, M, 5, 5}}, {0, {2, 0, M, M}}, 4},
+        {"term as long as the sum", {0, {-7, 1, 2, 3, 4}}, {-1, {-6, 5, 6, 7, 8}}, 5},
+    };
+    for (const Case& c : cases) {
+        FMNumber S, T;
+        make(c.sum, S);
+        make(c.term, T);
+        check(S, T, c.nd, 5, c.what);
+    }
+
+    for (double base : {1.0e7, 1.0e4, 3.0, 2.0}) {
+        FM.MBASE = base;
+        FMBCON();
+        std::mt19937_64 gen(static_cast<unsigned>(base) + 5);
+        const double top = base - 1;
+        // Digits with the values where carries, borrows and ties happen.
+        const auto digit = [&] {
+            switch (gen() % 6) {
+                case 0: return top;
+                case 1: return 0.0;
+                case 2: return std::floor(base / 2);
+                default: return static_cast<double>(gen() % static_cast<unsigned long>(base));
+            }
+        };
+        for (int i = 0; i < oracle::sample(20000); ++i) {
+            const int P = 2 + static_cast<int>(gen() % 25);
+            const int gap = static_cast<int>(gen() % (P + 2));
+            const int nd = 2 + static_cast<int>(gen() % (P - 1));
+            FMNumber S, T;
+            for (int j = -1; j <= 40; ++j) S[j] = T[j] = 0;
+            S[-1] = 60;
+            T[-1] = 50;
+            S[0] = static_cast<double>(gen() % 5) - 2;
+            T[0] = S[0] - gap;
+            S[1] = gen() % 4 == 0 ? top : 1 + static_cast<double>(gen() % static_cast<unsigned long>(top));
+            T[1] = 1 + static_cast<double>(gen() % static_cast<unsigned long>(top));
+            for (int j = 2; j <= P; ++j) S[j] = digit();
+            for (int j = 2; j <= nd; ++j) T[j] = digit();
+            // Words past the term's precision are stale in a series.
+            for (int j = nd + 1; j <= P; ++j) T[j] = digit();
+            if (gen() % 2) S[1] = -S[1];
+            if (gen() % 2) T[1] = -T[1];
+            check(S, T, nd, P, "random case");
+        }
+    }
+    EXPECT_EQ(failures, 0);
 }
 
 TEST_F(TrigTest, PairTracesBothResults) {
