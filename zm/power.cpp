@@ -307,8 +307,9 @@ void ZMPWR(ZMNumber& MA, ZMNumber& MB, ZMNumber& MC) {
     // The loss is foreseen from a rough product, so that the logarithm is
     // taken once at the precision it needs; the measured loss decides, and a
     // wrong guess falls back to the pass at the working precision.
+    // (With tracing on inside, the inner calls stay those of the plain loop.)
     const int base = FM.NDIG;
-    const int guess = foreseen_loss(A, B);
+    const int guess = FM.KTRACE == 0 ? foreseen_loss(A, B) : 0;
     if (guess > 0 && base + guess <= NDG2MX) {
         FM.NDIG = base + guess;
         load(F, MA, A);
