@@ -40,8 +40,17 @@ bool opposite_signs(const FMNumber& A, const FMNumber& B) { return (A[1] > 0 && 
 // ZMADD and ZMSUB.  Domain: any ZMNumbers.  Method: part by part at the
 // caller's precision, each part correctly rounded by the FM addition.
 void add_or_sub(const char* name, bool sub, ZMNumber& MA, ZMNumber& MB, ZMNumber& MC) {
+    // Sums of ordinary parts well inside the exponent range stay ordinary:
+    // the frame only raises the call level and names the routine.
+    const bool quick = ZMQUICK(MA, MB, 2);
     ZMFrame F;
-    if (!ZMENTR(F, name, MA, MB, 2, MC, false)) return;
+    if (quick) {
+        ++FM.KLEVEL;
+        FM.KFLAG = 0;
+        FMNAME(name);
+    } else if (!ZMENTR(F, name, MA, MB, 2, MC, false)) {
+        return;
+    }
     const double ar = size_exponent(MA.re), ai = size_exponent(MA.im);
     const double br = size_exponent(MB.re), bi = size_exponent(MB.im);
     if (sub) FMSUB(MA.re, MB.re, MC.re);
@@ -54,7 +63,8 @@ void add_or_sub(const char* name, bool sub, ZMNumber& MA, ZMNumber& MB, ZMNumber
         const bool dominates = (ar >= br && ai >= bi) || (br >= ar && bi >= ai);
         if (!dominates) FM.KFLAG = 0;
     }
-    ZMFINISH(F, MC);
+    if (quick) --FM.KLEVEL;
+    else ZMFINISH(F, MC);
 }
 
 // The accuracy demanded at call level 1 (bits), and none inside the package.

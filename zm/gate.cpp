@@ -255,7 +255,19 @@ int round_part(FMNumber& MA, FMNumber& MB, int NDSAVE) {
     return FM.KFLAG;
 }
 
+// The condition of the fast entry.
+bool fast_entry(const ZMNumber& MA, const ZMNumber& MB, int nargs) {
+    const int mexfst = FM.MEXFST;
+    auto fast = [mexfst](const FMNumber& X) { return X[0] >= -mexfst && X[0] <= mexfst; };
+    return FM.KCHECK == 0 && settings_usable(FM.KLEVEL + 1) && FM.MBASE == FM.MBSAVD && fast(MA.re) &&
+           fast(MA.im) && (nargs == 1 || (fast(MB.re) && fast(MB.im)));
+}
+
 }  // namespace
+
+bool ZMQUICK(const ZMNumber& MA, const ZMNumber& MB, int NARGS) {
+    return FM.KTRACE == 0 && fast_entry(MA, MB, NARGS >= 2 ? 2 : 1);
+}
 
 // ZMGATE: the full entry check.  Domain: any settings and ZMNumbers.
 // Method: settings and arguments checked at call level 1 (always under
@@ -283,11 +295,7 @@ bool ZMENTR(ZMFrame& F, const char* NAME, ZMNumber& MA, ZMNumber& MB, int NARGS,
     F.ACC = std::min(MA.re[-1], MA.im[-1]);
     if (nargs == 2) F.ACC = std::min({F.ACC, MB.re[-1], MB.im[-1]});
 
-    const int mexfst = FM.MEXFST;
-    auto fast = [mexfst](const FMNumber& X) { return X[0] >= -mexfst && X[0] <= mexfst; };
-    bool quick = FM.KCHECK == 0 && settings_usable(FM.KLEVEL + 1) && FM.MBASE == FM.MBSAVD && fast(MA.re) &&
-                 fast(MA.im) && (nargs == 1 || (fast(MB.re) && fast(MB.im)));
-    if (quick) {
+    if (fast_entry(MA, MB, nargs)) {
         ++FM.KLEVEL;
         FM.KFLAG = 0;
         FMNAME(NAME);

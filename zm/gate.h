@@ -47,6 +47,12 @@ void ZMDONE(ZMNumber& MA, ZMNumber& MB, int NDSAVE, int MXSAVE, int KASAVE, int 
 // already negative).
 void ZMDONR(FMNumber& MA, FMNumber& MB, int NDSAVE, int MXSAVE, int KASAVE, int KOVUN);
 
+// True when ZMENTR would take its fast path with tracing off: sound settings,
+// KCHECK and KTRACE 0, every input part within MEXFST.  A routine that
+// computes at the caller's precision from such inputs has nothing to check
+// or settle at its exit.
+bool ZMQUICK(const ZMNumber& MA, const ZMNumber& MB, int NARGS);
+
 // Exits of a frame opened by ZMENTR: KTRACE, KWMODE and KANGLE back to the
 // caller's, each result part's accuracy word lowered to F.ACC, then ZMDONE or
 // ZMDONR.

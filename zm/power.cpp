@@ -1,5 +1,6 @@
 // Complex powers: machine-integer powers by binary powering, general powers
 // through the principal logarithm, exact powers of +-1 and +-i.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -153,6 +154,44 @@ void ZMIPWR(ZMNumber& MA, int N, ZMNumber& MB) {
 
 namespace {
 
+// Whole words of the larger part of W (0 when both are below 1): the digits
+// that e**W loses to them.
+int word_loss(const ZMNumber& W) {
+    int loss = 0;
+    if (W.re[1] != 0 && W.re[0] > 0) loss = static_cast<int>(W.re[0]);
+    if (W.im[1] != 0 && W.im[0] > loss) loss = static_cast<int>(W.im[0]);
+    return loss;
+}
+
+// ln |X| of an ordinary nonzero part from its first two words.
+double log_size(const FMNumber& X) {
+    return std::log(std::fabs(X[1]) + X[2] / FM.MBASE) + (X[0] - 1) * FM.ALNMB;
+}
+
+// word_loss of B ln A estimated in machine precision: 0 when unsure (a
+// special or zero part, a product near a power of MBASE is left to the
+// check afterwards).
+int foreseen_loss(const ZMNumber& A, const ZMNumber& B) {
+    auto usable = [](const FMNumber& X) { return X[1] == 0 || std::fabs(X[0]) < FM.MEXFST; };
+    if (!usable(A.re) || !usable(A.im) || !usable(B.re) || !usable(B.im)) return 0;
+    const double lx = A.re[1] != 0 ? log_size(A.re) : -HUGE_VAL;
+    const double ly = A.im[1] != 0 ? log_size(A.im) : -HUGE_VAL;
+    const double top = std::max(lx, ly);
+    const double sx = A.re[1] == 0 ? 0 : std::copysign(std::exp(lx - top), A.re[1]);
+    const double sy = A.im[1] == 0 ? 0 : std::copysign(std::exp(ly - top), A.im[1]);
+    const double lnabs = top + 0.5 * std::log(sx * sx + sy * sy);
+    const double arg = std::atan2(sy, sx);
+    auto value = [](const FMNumber& X) {
+        return X[1] == 0 ? 0.0 : std::copysign(std::exp(log_size(X)), X[1]);
+    };
+    const double br = value(B.re), bi = value(B.im);
+    const double wr = br * lnabs - bi * arg, wi = br * arg + bi * lnabs;
+    const double w = std::max(std::fabs(wr), std::fabs(wi));
+    if (!(w >= 1) || !(w < 1e30)) return 0;
+    const double words = std::log(w) / FM.ALNMB;
+    return static_cast<int>(std::floor(words)) + 1;
+}
+
 // MA**MB for MA = u * f, u one of 1, -1, i, -i at angle THETA degrees and f
 // = 1 + (a tiny imaginary part): u**MB from the cosine and sine in degrees
 // (exact at multiples of 90), times f**MB.
@@ -265,6 +304,28 @@ void ZMPWR(ZMNumber& MA, ZMNumber& MB, ZMNumber& MC) {
     }
     // exp(MB ln MA): a product with large parts loses as many digits as its
     // exponent, in the exponential's argument reduction and in e**x alike.
+    // The loss is foreseen from a rough product, so that the logarithm is
+    // taken once at the precision it needs; the measured loss decides, and a
+    // wrong guess falls back to the pass at the working precision.
+    // (With tracing on inside, the inner calls stay those of the plain loop.)
+    const int base = FM.NDIG;
+    const int guess = FM.KTRACE == 0 ? foreseen_loss(A, B) : 0;
+    if (guess > 0 && base + guess <= NDG2MX) {
+        FM.NDIG = base + guess;
+        load(F, MA, A);
+        load(F, MB, B);
+        if (ln_core(A.re, A.im, L)) {
+            ZMMPY(B, L, L);
+            if (!ZMSPECIAL(L.re) && !ZMSPECIAL(L.im) && word_loss(L) == guess) {
+                exp_core(L.re, L.im, W);
+                ZMEXIT(F, W, MC);
+                return;
+            }
+        }
+        FM.NDIG = base;
+        load(F, MA, A);
+        load(F, MB, B);
+    }
     for (int pass = 0; pass < 2; ++pass) {
         if (!ln_core(A.re, A.im, L)) {
             fail_precision(W);
@@ -273,9 +334,7 @@ void ZMPWR(ZMNumber& MA, ZMNumber& MB, ZMNumber& MC) {
         }
         ZMMPY(B, L, L);
         if (pass == 1 || ZMSPECIAL(L.re) || ZMSPECIAL(L.im)) break;
-        int loss = 0;
-        if (L.re[1] != 0 && L.re[0] > 0) loss = static_cast<int>(L.re[0]);
-        if (L.im[1] != 0 && L.im[0] > loss) loss = static_cast<int>(L.im[0]);
+        const int loss = word_loss(L);
         if (loss == 0) break;
         if (!ZMRAISE(loss, W)) {
             ZMEXIT(F, W, MC);

@@ -366,13 +366,21 @@ TEST_F(ZmArith, SpecialPartsEverywhere) {
     EXPECT_GT(cases, 0);
 }
 
+// Tracing shows the routine the caller called, also where its ordinary
+// arguments take the shortest way through.
 TEST_F(ZmArith, TraceNamesTheRoutine) {
-    FM.KTRACE = 2;
-    ZMNumber a = z("1", "2"), b = z("3", "4"), r{};
-    ZMMPY(a, b, r);
-    FM.KTRACE = 0;
-    EXPECT_NE(out.find(" Input to ZMMPY"), std::string::npos) << out;
-    EXPECT_NE(out.find(" ZMMPY "), std::string::npos) << out;
+    using Binary = void (*)(ZMNumber&, ZMNumber&, ZMNumber&);
+    const std::vector<std::pair<const char*, Binary>> routines = {
+        {"ZMMPY", ZMMPY}, {"ZMADD", ZMADD}, {"ZMSUB", ZMSUB}, {"ZMPWR", ZMPWR}};
+    for (const auto& [name, f] : routines) {
+        out.clear();
+        FM.KTRACE = 2;
+        ZMNumber a = z("1", "2"), b = z("3", "4"), r{};
+        f(a, b, r);
+        FM.KTRACE = 0;
+        EXPECT_NE(out.find(std::string(" Input to ") + name), std::string::npos) << out;
+        EXPECT_NE(out.find(std::string(" ") + name + " "), std::string::npos) << out;
+    }
 }
 
 }  // namespace

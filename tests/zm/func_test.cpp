@@ -320,29 +320,56 @@ TEST_F(ZmFunc, PairsMatchTheSingleFunctions) {
     }
 }
 
+// ZMPWR(a, b) against MPC at far more precision.
+void expect_power_matches(const ZMNumber& a0, const ZMNumber& b0, const std::string& what) {
+    ZMNumber a = a0, b = b0, r{};
+    ZMPWR(a, b, r);
+    mpc_t ma, mb, ref;
+    mpc_init2(ma, 4 * zmo::ref_bits(FM.NDIG));
+    mpc_init2(mb, 4 * zmo::ref_bits(FM.NDIG));
+    mpc_init2(ref, 4 * zmo::ref_bits(FM.NDIG));
+    zmo::to_mpc(a0, FM.NDIG, ma);
+    zmo::to_mpc(b0, FM.NDIG, mb);
+    mpc_pow(ref, ma, mb, MPC_RNDNN);
+    int exact = 0;
+    std::string why;
+    EXPECT_TRUE(zmo::judge_both(r, ref, FM.NDIG, exact, why)) << what << ": " << why;
+    mpc_clear(ma);
+    mpc_clear(mb);
+    mpc_clear(ref);
+}
+
 // Powers near +-1 and +-i whose small part is tiny go through the exact
 // angle; they must still agree with MPC.
 TEST_F(ZmFunc, PowersNearTheUnitPoints) {
     const std::vector<std::pair<const char*, const char*>> bases = {
         {"1", "1e-70"}, {"-1", "-1e-70"}, {"-1", "1e-70"}, {"1e-70", "1"}, {"-3e-80", "-1"}, {"-1", "0"}};
-    for (const auto& [re, im] : bases) {
-        ZMNumber a = z(re, im), b = z("0.3", "-2.5"), r{};
-        const ZMNumber a0 = a, b0 = b;
-        ZMPWR(a, b, r);
-        mpc_t ma, mb, ref;
-        mpc_init2(ma, 4 * zmo::ref_bits(FM.NDIG));
-        mpc_init2(mb, 4 * zmo::ref_bits(FM.NDIG));
-        mpc_init2(ref, 4 * zmo::ref_bits(FM.NDIG));
-        zmo::to_mpc(a0, FM.NDIG, ma);
-        zmo::to_mpc(b0, FM.NDIG, mb);
-        mpc_pow(ref, ma, mb, MPC_RNDNN);
-        int exact = 0;
-        std::string why;
-        EXPECT_TRUE(zmo::judge_both(r, ref, FM.NDIG, exact, why)) << re << "," << im << ": " << why;
-        mpc_clear(ma);
-        mpc_clear(mb);
-        mpc_clear(ref);
-    }
+    for (const auto& [re, im] : bases) expect_power_matches(z(re, im), z("0.3", "-2.5"), std::string(re) + "," + im);
+}
+
+// exp(b ln a) loses as many words as b ln a has before the point: with a
+// part of b ln a just beside 1 or MBASE a rough estimate of that count can
+// be one off, and the result must not suffer for it.
+TEST_F(ZmFunc, PowersWhoseExponentMeetsAWordBoundary) {
+    const char* e = "2.71828182845904523536028747135266249775724709369995957496696762772407663035354759457138217852516642742746639193200305992181741359662904357290";
+    const char* e_low = "2.71828182845904523536028747134994421592878804846459928749561496522631938325984763499641521089744235079711284433743167774329224716920157718096";
+    const char* to_mbase_low = "14426950.40888963407359924536732388048530305218160517833946235664266513803882591666340585929782584426378489529756990254904958651987416528677471795417";
+    const char* to_mbase_high = "14426950.40888963407359924825271396226322986690145454034324663149595704634479778493430467316004428262615505506862314833606227551386920190607980646536";
+    const char* to_one = "1.44269504088896340735992468100189213742664595415298593413544940693110921918118507988552662289350634449699751830965254425559310168716835964272";
+    struct Case {
+        const char *are, *aim, *bre, *bim;
+    };
+    const std::vector<Case> cases = {
+        {"2", "0", "0.5", to_mbase_low},  // imaginary part just below MBASE
+        {"2", "0", "0.5", to_mbase_high}, // and just above
+        {"2", "0", to_one, "0.25"},       // real part 1 to the last digit
+        {e, "0", "1", "1e-30"},           // ln e rounded: beside 1
+        {e_low, "0", "1", "0.5"},         // just below 1
+        {"0", "2", "0.5", to_mbase_low},
+        {"-0.5", "1e-3", to_mbase_low, "0.01"},
+    };
+    for (const Case& c : cases)
+        expect_power_matches(z(c.are, c.aim), z(c.bre, c.bim), std::string(c.are) + "**(" + c.bre + "," + c.bim + ")");
 }
 
 }  // namespace
