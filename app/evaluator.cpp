@@ -100,7 +100,8 @@ int cut_into_tokens(std::string_view statement) {
                 continue;
             }
         }
-        const bool is_operator = std::strchr(",)(=/*+-", c) != nullptr && c != '\0';
+        const bool is_operator = c == ',' || c == ')' || c == '(' || c == '=' || c == '/' || c == '*' ||
+                                 c == '+' || c == '-';
         if (is_operator || (!in_name && !in_number)) {
             in_name = in_number = false;
             if (!is_operator) {
@@ -245,8 +246,8 @@ int evaluate(std::string_view statement, FMNumber& re, FMNumber& im) {
     // Variables: names that begin with a letter.
     for (int i = FIRST; i <= NT; ++i) {
         if (TOKEN_STATE[i] <= 0 || !is_letter(TOKEN_TEXT[i][0])) continue;
-        to_scratch(i);
-        const int k = find_variable({TOKEN_TEXT[0], TOKEN_TEXT_LENGTH});
+        // The name blank-padded, as the table holds it.
+        const int k = find_variable(token_text(i));
         if (k == 0) {
             std::string message = "VARIABLE ";
             message += token_text(i);

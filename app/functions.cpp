@@ -6,6 +6,7 @@
 #include "typed/typed.h"
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -15,7 +16,7 @@ enum class Operation {
 };
 
 struct FunctionEntry {
-    const char* name;
+    std::string_view name;
     int positions[3];  // 1-based starting positions, tried in order; 0 ends the list
     Operation operation;
 };
@@ -57,13 +58,11 @@ FMNumber PART_A, PART_B, REAL_RESULT;
 IMNumber INTEGER_RESULT;
 
 // True when `entry` stands in the blank-padded field at 1-based `position`.
+// No entry holds a blank, so one that runs past the field's end never matches.
 bool name_at(std::string_view field, int position, std::string_view entry) {
     const std::size_t start = static_cast<std::size_t>(position - 1);
-    for (std::size_t k = 0; k < entry.size(); ++k) {
-        const char c = start + k < field.size() ? field[start + k] : ' ';
-        if (c != entry[k]) return false;
-    }
-    return true;
+    return start + entry.size() <= field.size() && field[start] == entry[0] &&
+           field.compare(start, entry.size(), entry) == 0;
 }
 
 }  // namespace
