@@ -71,13 +71,37 @@ bool name_at(std::string_view field, int position, std::string_view entry) {
 // positions; the name is taken as blank-padded, so a position past its end
 // sees blanks and cannot match a name.
 int FIND_FUNCTION(std::string_view name) {
-    for (int e = 0; e < FUNCTION_COUNT; ++e) {
+    // The table never changes, so a name's entry is too: a loop's few names
+    // are remembered rather than matched again on every pass.
+    struct Remembered {
+        std::size_t length = 0;  // 0: an empty slot
+        char text[16];
+        int entry = 0;
+    };
+    static Remembered remembered[4];
+    static int next_slot = 0;
+    for (const Remembered& r : remembered)
+        if (r.length != 0 && r.length == name.size() && name.compare(0, r.length, r.text, r.length) == 0)
+            return r.entry;
+
+    int entry = 0;
+    for (int e = 0; e < FUNCTION_COUNT && entry == 0; ++e) {
         for (int position : FUNCTION_TABLE[e].positions) {
             if (position == 0) break;
-            if (name_at(name, position, FUNCTION_TABLE[e].name)) return e + 1;
+            if (name_at(name, position, FUNCTION_TABLE[e].name)) {
+                entry = e + 1;
+                break;
+            }
         }
     }
-    return 0;
+    if (!name.empty() && name.size() <= sizeof remembered[0].text) {
+        Remembered& r = remembered[next_slot];
+        next_slot = (next_slot + 1) % 4;
+        r.length = name.size();
+        name.copy(r.text, name.size());
+        r.entry = entry;
+    }
+    return entry;
 }
 
 // Domain: any complex argument; the functions add no checks of their own, so
