@@ -269,8 +269,11 @@ int evaluate(std::string_view statement, FMNumber& re, FMNumber& im) {
     }
 
     // Groups: the innermost parenthesised group first, the whole expression last.
+    // States only ever fall to 0 or -16, so no live ")" appears before the one
+    // just closed: each search goes on from there.
+    int j = FIRST - 1;
     for (;;) {
-        int j = FIRST;
+        ++j;
         while (j <= NT && !token_is(j, ')')) ++j;
         if (j > NT) {
             if (int status = reduce_group(FIRST, NT); status != 0) return status;
