@@ -62,11 +62,19 @@ bool same_classes(const KeptReading& kept) {
     return true;
 }
 
+// The search starts at the slot found last time: a loop reads its texts in
+// the same order on every pass.
 const KeptReading* find(const char* text, int length, const ReadingSettings& settings) {
-    for (const KeptReading& kept : KEPT)
+    static int last_found = 0;
+    for (int n = 0; n < KEPT_READINGS; ++n) {
+        const int slot = (last_found + n) % KEPT_READINGS;
+        const KeptReading& kept = KEPT[slot];
         if (kept.length == length && std::memcmp(kept.text, text, static_cast<std::size_t>(length)) == 0 &&
-            kept.settings == settings && same_classes(kept))
+            kept.settings == settings && same_classes(kept)) {
+            last_found = slot;
             return &kept;
+        }
+    }
     return nullptr;
 }
 
