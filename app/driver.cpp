@@ -28,6 +28,10 @@ int LOOP_BODY_LINE = 0;
 char LOOP_VAR[FIELD_LENGTH];
 char LOOP_START_TEXT[FIELD_LENGTH], LOOP_END_TEXT[FIELD_LENGTH], LOOP_STEP_TEXT[FIELD_LENGTH];
 FMNumber LOOP_COUNTER, LOOP_END, LOOP_STEP, PREVIOUS_COUNTER;
+// VAR=VAR+(STEP), made once at the loop start: the parentheses keep a signed
+// step one operand.
+char LOOP_INCREMENT[4 * FIELD_LENGTH];
+int LOOP_INCREMENT_LENGTH = 0;
 // The loop bookkeeping's values go here, never into RESULT_RE and RESULT_IM.
 FMNumber SCRATCH_RE, SCRATCH_IM;
 
@@ -104,6 +108,19 @@ bool start_loop(std::string_view line, int p, int I) {
 
     read_number(LOOP_END_TEXT, LOOP_END);
     read_number(LOOP_STEP_TEXT, LOOP_STEP);
+
+    int n_inc = 0;
+    auto append = [&](std::string_view part) {
+        std::memcpy(LOOP_INCREMENT + n_inc, part.data(), part.size());
+        n_inc += static_cast<int>(part.size());
+    };
+    append(field_text(LOOP_VAR));
+    append("=");
+    append(field_text(LOOP_VAR));
+    append("+(");
+    append(field_text(LOOP_STEP_TEXT));
+    append(")");
+    LOOP_INCREMENT_LENGTH = n_inc;
     return true;
 }
 
@@ -123,23 +140,86 @@ bool end_loop(int& I) {
     if (LE_FF(LOOP_COUNTER, PREVIOUS_COUNTER) && GE_FF(LOOP_COUNTER, PREVIOUS_COUNTER))
         return error_at(I, "LOOP STEP TOO SMALL");
 
-    // VAR = VAR + (STEP): the parentheses keep a signed step one operand.
-    std::string statement{field_text(LOOP_VAR)};
-    statement += '=';
-    statement += field_text(LOOP_VAR);
-    statement += "+(";
-    statement += field_text(LOOP_STEP_TEXT);
-    statement += ')';
     ERROR_LINE = I;
-    EVAL_STATEMENT(statement, SCRATCH_RE, SCRATCH_IM, EVAL_STATUS);
+    EVAL_STATEMENT({LOOP_INCREMENT, static_cast<std::size_t>(LOOP_INCREMENT_LENGTH)}, SCRATCH_RE, SCRATCH_IM,
+                   EVAL_STATUS);
     if (EVAL_STATUS != 0) return false;
     I = LOOP_BODY_LINE;
+    return true;
+}
+
+// The first match of the package's special values in either text, or null.
+const char* special_value_message(std::string_view re, std::string_view im) {
+    auto either = [&](std::string_view word) {
+        return re.find(word) != std::string_view::npos || im.find(word) != std::string_view::npos;
+    };
+    if (either("UNKNOWN")) return "DOMAIN OR DIVIDE BY ZERO ERROR";
+    if (either("UNDERFLOW")) return "UNDERFLOW";
+    if (either("OVERFLOW")) return "OVERFLOW";
+    return nullptr;
+}
+
+// The package writes the exponent letter "M" and a blank for the sign of a
+// zero exponent; the dialog shows "E" and "+".
+void exponent_letter_to_e(char* text) {
+    char* m = static_cast<char*>(std::memchr(text, 'M', RESULT_TEXT_LENGTH));
+    if (m == nullptr) return;
+    *m = 'E';
+    if (m + 1 < text + RESULT_TEXT_LENGTH && m[1] == ' ') m[1] = '+';
+}
+
+void format_result_texts(FMNumber& re, FMNumber& im) {
+    static constexpr char FORMAT[] = "1PE120.100";
+    FORM_F(FORMAT, sizeof FORMAT - 1, re, RESULT_TEXT_RE, RESULT_TEXT_LENGTH);
+    FORM_F(FORMAT, sizeof FORMAT - 1, im, RESULT_TEXT_IM, RESULT_TEXT_LENGTH);
+}
+
+// The result texts are read only by WRITE lines and the results dialog, and
+// after the run.  A value whose texts are plain digits (so the check for
+// special values cannot fire) is kept here and formatted when the texts are
+// next read, instead of on every pass of a loop.
+bool TEXTS_PENDING = false;
+FMNumber PENDING_RE, PENDING_IM;
+
+void settle_result_texts() {
+    if (!TEXTS_PENDING) return;
+    TEXTS_PENDING = false;
+    format_result_texts(PENDING_RE, PENDING_IM);
+    exponent_letter_to_e(RESULT_TEXT_RE);
+    exponent_letter_to_e(RESULT_TEXT_IM);
+}
+
+// An ordinary statement at line I.  False when the run stops.
+bool run_statement(std::string_view line, int I, bool& result_exists) {
+    const int c = first_of(line, "!");
+    const std::string_view statement = c > 0 ? line.substr(0, static_cast<std::size_t>(c - 1)) : line;
+    if (statement.find_first_not_of(' ') == std::string_view::npos) return true;
+    ERROR_LINE = I;
+    EVAL_STATEMENT(statement, RESULT_RE, RESULT_IM, EVAL_STATUS);
+    if (EVAL_STATUS != 0) return false;
+
+    if (FORM_F_IS_PLAIN(RESULT_RE) && FORM_F_IS_PLAIN(RESULT_IM)) {
+        ASSIGN_FF(PENDING_RE, RESULT_RE);
+        ASSIGN_FF(PENDING_IM, RESULT_IM);
+        TEXTS_PENDING = true;
+        result_exists = true;
+        return true;
+    }
+    TEXTS_PENDING = false;
+    format_result_texts(RESULT_RE, RESULT_IM);
+    if (const char* message = special_value_message({RESULT_TEXT_RE, RESULT_TEXT_LENGTH},
+                                                    {RESULT_TEXT_IM, RESULT_TEXT_LENGTH}))
+        return error_at(I, message);
+    exponent_letter_to_e(RESULT_TEXT_RE);
+    exponent_letter_to_e(RESULT_TEXT_IM);
+    result_exists = true;
     return true;
 }
 
 // A WRITE line at line I: appends the previous line and the two current
 // result texts to the file named between the first and the last quote.
 bool write_results(std::string_view text, std::string_view line, int I) {
+    settle_result_texts();
     const int q1 = first_of(line, "'\"");
     const int q2 = last_of(line, "'\"");
     if (I == 1 || q2 <= q1) return true;
@@ -167,47 +247,6 @@ bool write_results(std::string_view text, std::string_view line, int I) {
     return true;
 }
 
-// The first match of the package's special values in either text, or null.
-const char* special_value_message(std::string_view re, std::string_view im) {
-    auto either = [&](std::string_view word) {
-        return re.find(word) != std::string_view::npos || im.find(word) != std::string_view::npos;
-    };
-    if (either("UNKNOWN")) return "DOMAIN OR DIVIDE BY ZERO ERROR";
-    if (either("UNDERFLOW")) return "UNDERFLOW";
-    if (either("OVERFLOW")) return "OVERFLOW";
-    return nullptr;
-}
-
-// The package writes the exponent letter "M" and a blank for the sign of a
-// zero exponent; the dialog shows "E" and "+".
-void exponent_letter_to_e(char* text) {
-    char* m = static_cast<char*>(std::memchr(text, 'M', RESULT_TEXT_LENGTH));
-    if (m == nullptr) return;
-    *m = 'E';
-    if (m + 1 < text + RESULT_TEXT_LENGTH && m[1] == ' ') m[1] = '+';
-}
-
-// An ordinary statement at line I.  False when the run stops.
-bool run_statement(std::string_view line, int I, bool& result_exists) {
-    const int c = first_of(line, "!");
-    const std::string_view statement = c > 0 ? line.substr(0, static_cast<std::size_t>(c - 1)) : line;
-    if (statement.find_first_not_of(' ') == std::string_view::npos) return true;
-    ERROR_LINE = I;
-    EVAL_STATEMENT(statement, RESULT_RE, RESULT_IM, EVAL_STATUS);
-    if (EVAL_STATUS != 0) return false;
-
-    static constexpr char FORMAT[] = "1PE120.100";
-    FORM_F(FORMAT, sizeof FORMAT - 1, RESULT_RE, RESULT_TEXT_RE, RESULT_TEXT_LENGTH);
-    FORM_F(FORMAT, sizeof FORMAT - 1, RESULT_IM, RESULT_TEXT_IM, RESULT_TEXT_LENGTH);
-    if (const char* message = special_value_message({RESULT_TEXT_RE, RESULT_TEXT_LENGTH},
-                                                    {RESULT_TEXT_IM, RESULT_TEXT_LENGTH}))
-        return error_at(I, message);
-    exponent_letter_to_e(RESULT_TEXT_RE);
-    exponent_letter_to_e(RESULT_TEXT_IM);
-    result_exists = true;
-    return true;
-}
-
 }  // namespace
 
 void UPPER_CASE(char* text, int n) {
@@ -218,6 +257,10 @@ void UPPER_CASE(char* text, int n) {
 // Domain: any bytes in text(1 : length).  At most max_lines - 1 lines (and
 // never more than the line table's 4096 - 1).
 void RUN_PROGRAM(char* text, int length, int max_lines) {
+    // Whatever way the run ends, the result texts are those of the last value.
+    struct SettleTexts {
+        ~SettleTexts() { settle_result_texts(); }
+    } settle_texts;
     max_lines = std::clamp(max_lines, 1, PROGRAM_MAX_LINES);
     int NT = length;
     while (NT > 0 && text[NT - 1] == ' ') --NT;
@@ -273,8 +316,10 @@ void RUN_PROGRAM(char* text, int length, int max_lines) {
 
     if (LOOP_BODY_LINE > 0)
         error_at(L + 1, "END DO STATEMENT NOT FOUND");
-    else if (result_exists)
+    else if (result_exists) {
+        settle_result_texts();
         SHOW_RESULTS();
+    }
     else
         error_at(L + 1, "NOTHING TO CALCULATE");
 }

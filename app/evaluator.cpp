@@ -100,7 +100,8 @@ int cut_into_tokens(std::string_view statement) {
                 continue;
             }
         }
-        const bool is_operator = std::strchr(",)(=/*+-", c) != nullptr && c != '\0';
+        const bool is_operator = c == ',' || c == ')' || c == '(' || c == '=' || c == '/' || c == '*' ||
+                                 c == '+' || c == '-';
         if (is_operator || (!in_name && !in_number)) {
             in_name = in_number = false;
             if (!is_operator) {
@@ -127,8 +128,22 @@ int cut_into_tokens(std::string_view statement) {
 
 // The passes over the group L..R.  Returns 0 or an error status.
 int reduce_group(int L, int R) {
-    // Functions, left to right: the argument is the next live token.
+    // A pass acts only on pending tokens of its kind, and passes never make a
+    // token pending, so a pass whose kind is absent from the start is skipped.
+    bool functions = false, stars = false, slashes = false, signs = false, commas = false;
     for (int i = L; i <= R; ++i) {
+        if (TOKEN_STATE[i] <= 0) continue;
+        const char c = TOKEN_TEXT[i][0];
+        functions |= c == '%';
+        if (TOKEN_STATE[i] != 1) continue;
+        stars |= c == '*';
+        slashes |= c == '/';
+        signs |= c == '+' || c == '-';
+        commas |= c == ',';
+    }
+
+    // Functions, left to right: the argument is the next live token.
+    for (int i = L; functions && i <= R; ++i) {
         if (TOKEN_STATE[i] <= 0 || TOKEN_TEXT[i][0] != '%') continue;
         const int a = next_live(i, R);
         if (a == 0) return fail(5, "MISSING FUNCTION ARGUMENT");
@@ -141,7 +156,7 @@ int reduce_group(int L, int R) {
     }
 
     // Exponentiation, right to left, so 2**3**2 is 2**9.
-    for (int i = R; i >= L + 1; --i) {
+    for (int i = R; stars && i >= L + 1; --i) {
         if (!(token_is(i - 1, '*') && token_is(i, '*'))) continue;
         TOKEN_STATE[i - 1] = TOKEN_STATE[i] = CONSUMED;
         const int e = next_live(i, R);
@@ -155,7 +170,7 @@ int reduce_group(int L, int R) {
     }
 
     // Multiplication and division, left to right.
-    for (int i = L; i <= R; ++i) {
+    for (int i = L; (stars || slashes) && i <= R; ++i) {
         if (!token_is(i, '*') && !token_is(i, '/')) continue;
         const bool multiply = TOKEN_TEXT[i][0] == '*';
         TOKEN_STATE[i] = CONSUMED;
@@ -175,7 +190,7 @@ int reduce_group(int L, int R) {
     // Addition and subtraction, left to right.  With no evaluated operand
     // before it the sign is unary: the left value is zero and the token found
     // stays live.
-    for (int i = L; i <= R; ++i) {
+    for (int i = L; signs && i <= R; ++i) {
         if (!token_is(i, '+') && !token_is(i, '-')) continue;
         const bool add = TOKEN_TEXT[i][0] == '+';
         TOKEN_STATE[i] = CONSUMED;
@@ -200,7 +215,7 @@ int reduce_group(int L, int R) {
     }
 
     // The comma: left + i*right from two real operands.
-    for (int i = L; i <= R; ++i) {
+    for (int i = L; commas && i <= R; ++i) {
         if (!token_is(i, ',')) continue;
         TOKEN_STATE[i] = CONSUMED;
         const int r = next_live(i, R);
@@ -245,8 +260,8 @@ int evaluate(std::string_view statement, FMNumber& re, FMNumber& im) {
     // Variables: names that begin with a letter.
     for (int i = FIRST; i <= NT; ++i) {
         if (TOKEN_STATE[i] <= 0 || !is_letter(TOKEN_TEXT[i][0])) continue;
-        to_scratch(i);
-        const int k = find_variable({TOKEN_TEXT[0], TOKEN_TEXT_LENGTH});
+        // The name blank-padded, as the table holds it.
+        const int k = find_variable(token_text(i));
         if (k == 0) {
             std::string message = "VARIABLE ";
             message += token_text(i);
@@ -268,8 +283,11 @@ int evaluate(std::string_view statement, FMNumber& re, FMNumber& im) {
     }
 
     // Groups: the innermost parenthesised group first, the whole expression last.
+    // States only ever fall to 0 or -16, so no live ")" appears before the one
+    // just closed: each search goes on from there.
+    int j = FIRST - 1;
     for (;;) {
-        int j = FIRST;
+        ++j;
         while (j <= NT && !token_is(j, ')')) ++j;
         if (j > NT) {
             if (int status = reduce_group(FIRST, NT); status != 0) return status;

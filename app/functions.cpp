@@ -6,6 +6,7 @@
 #include "typed/typed.h"
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -15,7 +16,7 @@ enum class Operation {
 };
 
 struct FunctionEntry {
-    const char* name;
+    std::string_view name;
     int positions[3];  // 1-based starting positions, tried in order; 0 ends the list
     Operation operation;
 };
@@ -57,13 +58,11 @@ FMNumber PART_A, PART_B, REAL_RESULT;
 IMNumber INTEGER_RESULT;
 
 // True when `entry` stands in the blank-padded field at 1-based `position`.
+// No entry holds a blank, so one that runs past the field's end never matches.
 bool name_at(std::string_view field, int position, std::string_view entry) {
     const std::size_t start = static_cast<std::size_t>(position - 1);
-    for (std::size_t k = 0; k < entry.size(); ++k) {
-        const char c = start + k < field.size() ? field[start + k] : ' ';
-        if (c != entry[k]) return false;
-    }
-    return true;
+    return start + entry.size() <= field.size() && field[start] == entry[0] &&
+           field.compare(start, entry.size(), entry) == 0;
 }
 
 }  // namespace
@@ -72,13 +71,37 @@ bool name_at(std::string_view field, int position, std::string_view entry) {
 // positions; the name is taken as blank-padded, so a position past its end
 // sees blanks and cannot match a name.
 int FIND_FUNCTION(std::string_view name) {
-    for (int e = 0; e < FUNCTION_COUNT; ++e) {
+    // The table never changes, so a name's entry is too: a loop's few names
+    // are remembered rather than matched again on every pass.
+    struct Remembered {
+        std::size_t length = 0;  // 0: an empty slot
+        char text[16];
+        int entry = 0;
+    };
+    static Remembered remembered[4];
+    static int next_slot = 0;
+    for (const Remembered& r : remembered)
+        if (r.length != 0 && r.length == name.size() && name.compare(0, r.length, r.text, r.length) == 0)
+            return r.entry;
+
+    int entry = 0;
+    for (int e = 0; e < FUNCTION_COUNT && entry == 0; ++e) {
         for (int position : FUNCTION_TABLE[e].positions) {
             if (position == 0) break;
-            if (name_at(name, position, FUNCTION_TABLE[e].name)) return e + 1;
+            if (name_at(name, position, FUNCTION_TABLE[e].name)) {
+                entry = e + 1;
+                break;
+            }
         }
     }
-    return 0;
+    if (!name.empty() && name.size() <= sizeof remembered[0].text) {
+        Remembered& r = remembered[next_slot];
+        next_slot = (next_slot + 1) % 4;
+        r.length = name.size();
+        name.copy(r.text, name.size());
+        r.entry = entry;
+    }
+    return entry;
 }
 
 // Domain: any complex argument; the functions add no checks of their own, so

@@ -15,6 +15,9 @@
 #include "zm/arith.h"
 #include "zm/func.h"
 
+#include <cmath>
+#include <cstdint>
+
 using namespace typed_detail;
 
 namespace typed_detail {
@@ -294,11 +297,6 @@ FMNumber& CONV_FI(FMNumber& result, int operand) {
     return result;
 }
 
-FMNumber& CONV_FS(FMNumber& result, const char* text, int length) {
-    FMST2M(text, length, result);
-    return result;
-}
-
 IMNumber& CONV_MI(IMNumber& result, int operand) {
     IMI2M(operand, result);
     return result;
@@ -311,6 +309,33 @@ IMNumber& CONV_MF(IMNumber& result, FMNumber& operand) {
 
 void FORM_F(const char* format, int format_length, FMNumber& value, char* out, int out_length) {
     FMFORM(format, format_length, value, out, out_length);
+}
+
+// Conservative: the settings hold numbers in a power-of-ten base (no base
+// conversion, which could fail), the value is neither UNKNOWN nor an
+// overflow or underflow, and it is zero or has whole digits in range and an
+// exponent the output accepts.
+bool FORM_F_IS_PLAIN(const FMNumber& value) {
+    const int ndig = FM.NDIG;
+    if (ndig < 1 || ndig > NDG2MX || FM.MBASE != FM.MBSAVD || !(FM.MBASE >= 2 && FM.MBASE <= FM.MBSMAX))
+        return false;
+    bool power_of_ten = false;
+    for (double p = 10; p <= 1e9 && !power_of_ten; p *= 10) power_of_ten = FM.MBASE == p;
+    if (!power_of_ten) return false;
+    const double e = value[0];
+    if (e == FM.MEXUNK || e == FM.MEXOVF || e == FM.MEXUNF) return false;
+    // Inside the range tested first, a word is whole when it survives a
+    // round trip through a 64-bit integer.
+    auto whole = [](double v) { return v == static_cast<double>(static_cast<std::int64_t>(v)); };
+    const double d1 = value[1];
+    if (!(std::fabs(d1) < FM.MBASE) || !whole(d1)) return false;
+    if (d1 == 0) return true;
+    if (!(std::fabs(e) <= FM.MEXPIN + 1.0) || !whole(e)) return false;
+    for (int k = 2; k <= ndig; ++k) {
+        const double v = value[k];
+        if (!(v >= 0 && v < FM.MBASE) || !whole(v)) return false;
+    }
+    return true;
 }
 
 // ---- Set-up ----

@@ -85,6 +85,11 @@ IMNumber& CONV_MF(IMNumber& result, FMNumber& operand);             // IMFM2I, t
 // FMFORM: value into the output text under a format such as "1PE120.100".
 void FORM_F(const char* format, int format_length, FMNumber& value, char* out,
             int out_length);
+// True when FORM_F writes value as plain digits under an exponential format:
+// no special-value word, no warning and no setting changed.  Then the
+// formatting may be put off, as long as the same value is formatted later
+// under the same settings.
+bool FORM_F_IS_PLAIN(const FMNumber& value);
 
 // Set-up, called once by the main program before any other member.
 void SETUP_FM(int ndigits);   // FMSET

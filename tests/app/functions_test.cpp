@@ -30,7 +30,13 @@ TEST(FunctionTable, NamesMatchAtTheirPositionsFirstEntryWins) {
         {"ASINH", 9}, {"ARSINH", 8}, {"XARCOS", 10}, {"LOG10X", 1}, {"ATAN2X", 12},
         // Not at a listed position, or not a name of the table.
         {"XXTAN", 0}, {"XXXSIN", 0}, {"XXNINT", 0}, {"FOO", 0}, {"S", 0}, {"", 0}, {"SI N", 0}};
-    for (const Case& c : cases) EXPECT_EQ(FIND_FUNCTION(c.name), c.entry) << c.name;
+    // Asked again, as a loop does, a name keeps its entry; so does a name that
+    // only shares the start of a remembered one.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Case& c : cases) {
+            EXPECT_EQ(FIND_FUNCTION(c.name), c.entry) << c.name;
+            EXPECT_EQ(FIND_FUNCTION(c.name), c.entry) << c.name << " again";
+        }
 }
 
 // Loose names reach the same operation as the exact name.

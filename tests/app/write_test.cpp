@@ -72,5 +72,35 @@ TEST_F(WriteLines, AFileThatCannotBeWrittenStopsTheRunAndKeepsEarlierRecords) {
     }
 }
 
+// However a run stops, the texts a later WRITE sees are those of the last
+// value that passed its check, even where the evaluator had already stored a
+// newer value in the results (the 40-variable limit is found after that).
+TEST_F(WriteLines, TheTextsAreThoseOfTheLastCheckedValueWhereverTheRunStops) {
+    std::string full_table;
+    for (int k = 1; k <= 38; ++k) full_table += "A" + std::to_string(k) + " = (" + std::to_string(k) + ", -1)\n";
+    const struct {
+        std::string program;
+        const char* error;
+        const char* re;
+        const char* im;
+    } cases[] = {
+        {"X = (1, 2)\nY = X +", "ERROR IN LINE  2:  MISSING OPERAND FOR + OR -", "1", "2"},
+        {"DO I = 1, 3\nX = I / 4\nEND DO\nY = (", "ERROR IN LINE  4:  INVALID EXPRESSION", "0.75", "0"},
+        {"X = 2\nDO I = 1, 3, 1 2\nEND DO\n", "", "2", "0"},
+        {full_table + "A39 = 5", "ERROR IN LINE 39:  NO MORE THAN 40 VARIABLES ALLOWED", "38", "-1"},
+    };
+    for (const auto& c : cases) {
+        reset_calculator();
+        std::filesystem::remove("T.TXT");
+        EXPECT_EQ(run(c.program).error, c.error) << c.program;
+        run("\nWRITE 'T.TXT'");
+        EXPECT_EQ(file_contents("T.TXT"), "\n" + records(c.re, c.im)) << c.program;
+    }
+    // A special value is formatted and checked at once: its texts stay.
+    reset_calculator();
+    run("X = 1\nY = 1/0");
+    EXPECT_NE(std::string(RESULT_TEXT_RE, RESULT_TEXT_LENGTH).find("UNKNOWN"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace calc_test

@@ -330,6 +330,77 @@ TEST_F(Members, BadInputGivesUnknownAndTheMessages) {
     EXPECT_EQ(FM.KFLAG, -4);
 }
 
+// A text read again must give what a fresh reading gives, whatever changed
+// in between: the precision, a flag left by another routine, a bad text.
+TEST_F(Members, TextsReadAgainGiveAFreshReading) {
+    auto fresh = [](const char* t) {
+        FMNumber x;
+        FMST2M(t, static_cast<int>(std::strlen(t)), x);
+        return x;
+    };
+    auto digits_equal = [](const FMNumber& a, const FMNumber& b) {
+        for (int k = -1; k <= FM.NDIG; ++k)
+            if (a[k] != b[k]) return false;
+        return true;
+    };
+    const char* texts[] = {"0.1", "1000", "  2.5E-3 ", "OVFL", "0"};
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const char* t : texts) {
+            for (int ndig : {18, 25, 3, 18}) {
+                FM.NDIG = ndig;
+                FM.KFLAG = -4;  // left by some earlier routine
+                FMNumber kept = F(t);
+                EXPECT_EQ(FM.KFLAG, 0) << t << " at " << ndig;
+                EXPECT_TRUE(digits_equal(kept, fresh(t))) << t << " at " << ndig;
+                EXPECT_EQ(std::string(CMBUFF, std::strlen(t)), t);
+            }
+        }
+    }
+    FM.NDIG = 18;
+    // A text the reading refuses is reported every time it is read.
+    for (int pass = 0; pass < 2; ++pass) {
+        unit6.clear();
+        EXPECT_EQ(F("1..5")[0], FM.MEXUNK);
+        EXPECT_EQ(FM.KFLAG, -7);
+        EXPECT_NE(unit6.find("in routine FMINP"), std::string::npos) << pass;
+    }
+    // A new set-up changes what the same text means.
+    FMNumber at_112 = F("0.3");
+    SETUP_FM(40);
+    FMNumber at_40 = F("0.3");
+    EXPECT_TRUE(digits_equal(at_40, fresh("0.3")));
+    EXPECT_NE(at_40[-1], at_112[-1]);
+}
+
+// FORM_F_IS_PLAIN says when the formatted text holds digits only, so that the
+// calculator's check for special values cannot fire.
+TEST_F(Members, PlainFormattedValues) {
+    const struct {
+        const char* name;
+        FMNumber value;
+        bool plain;
+    } cases[] = {
+        {"number", F("-123.456"), true},
+        {"zero", F("0"), true},
+        {"largest exponent", F("9.9E+100000"), true},
+        {"UNKNOWN", special(KSP_UNKNOWN), false},
+        {"+OVERFLOW", special(KSP_POS_OVERFLOW), false},
+        {"-UNDERFLOW", special(KSP_NEG_UNDERFLOW), false},
+    };
+    for (const auto& c : cases) {
+        FMNumber v = c.value;
+        EXPECT_EQ(FORM_F_IS_PLAIN(v), c.plain) << c.name;
+        char out[120];
+        FORM_F("1PE120.100", 10, v, out, 120);
+        const std::string s(out, 120);
+        EXPECT_EQ(s.find("FLOW") == std::string::npos && s.find("UNKNOWN") == std::string::npos, c.plain) << c.name;
+    }
+    // A digit out of range is no number: the output reports it.
+    FMNumber broken = F("1.5");
+    broken[2] = FM.MBASE;
+    EXPECT_FALSE(FORM_F_IS_PLAIN(broken));
+}
+
 TEST_F(Members, TheBaseConversionPathIsExact) {
     // The steps the calculator takes to write an integer part in another
     // base: integer part, remainder and quotient by the base, digit by digit.
