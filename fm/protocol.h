@@ -106,7 +106,8 @@ void FMSTRM(FMNumber& SUM, FMNumber& TERM, int P);
 // words past that are cleared first (the value is unchanged) so that it can
 // be read at P.  Leaves NDIG = P.  Returns true when FMADD reported KFLAG = 1
 // (the term did not change the sum): the negligible-term stop.  KFLAG is
-// left as FMADD set it.
+// left as FMADD set it.  A term a word or more below the sum is added in
+// place over the words it reaches, with the same words and flags as FMADD.
 bool FMSADD(FMNumber& SUM, FMNumber& TERM, int P);
 
 // ---- Precision ladder -----------------------------------------------------

@@ -228,7 +228,7 @@ void FMPIS(FMNumber& MA) {
             FMDPM(static_cast<double>(linear), lin);
             FMMPY(ratio, lin, term);
         }
-        if (FMSADF(sum, term, P) || FM.KFLAG != 0 || ratio[1] == 0) break;
+        if (FMSADD(sum, term, P) || FM.KFLAG != 0 || ratio[1] == 0) break;
     }
     FM.NDIG = P;
     // pi = 9801 / (sqrt(8) sum)

@@ -195,7 +195,7 @@ void e_series(FMNumber& MB) {
         FM.NDIG = std::min(FM.NDIG + 1, P);
         FMDIVI(term, static_cast<int>(product), term);
         FMMPYI(term, static_cast<int>(numerator), group_sum);
-        if (FMSADF(sum, group_sum, P) || FM.KFLAG != 0 || term[1] == 0) break;
+        if (FMSADD(sum, group_sum, P) || FM.KFLAG != 0 || term[1] == 0) break;
         j = last + 1;
     }
     FM.NDIG = P;
@@ -204,81 +204,6 @@ void e_series(FMNumber& MB) {
     MB[-1] = fresh_accuracy(ndsave);
     FM.KFLAG = 0;
 }
-
-}  // namespace
-
-bool FMSADF(FMNumber& SUM, FMNumber& TERM, int P) {
-    const int nt = FM.NDIG;
-    if (FM.KACCTR == 1 || FM.KTRACE != 0 || nt > P || SUM[1] == 0 || TERM[1] == 0 ||
-        (SUM[1] > 0) != (TERM[1] > 0) || !(std::fabs(SUM[0]) < FM.MEXFST) || !(std::fabs(TERM[0]) < FM.MEXFST))
-        return FMSADD(SUM, TERM, P);
-    const double gap = SUM[0] - TERM[0];
-    // The term's last word may lie one place past the sum's: FMADD then
-    // rounds on that word alone (to nearest, a tie to even), as inside the
-    // package it always does.
-    if (gap < 1 || gap + nt > P + 1 || (FM.KLEVEL < 1 && FM.KRNDMD == 0))
-        return FMSADD(SUM, TERM, P);
-    // With gap >= 1 the term is below one unit of the sum's first word, so
-    // with a first word below MBASE - 1 neither the carries nor the rounding
-    // can leave it.
-    const double base = FM.MBASE;
-    if (std::fabs(SUM[1]) >= base - 1) return FMSADD(SUM, TERM, P);
-    const int d = static_cast<int>(gap);
-    const int last = std::min(P - d, nt);  // the term's last word inside the sum
-    const int lo = d + 1, hi = d + last;    // the words of SUM the term reaches
-    double up = 0;  // the rounding's unit, when a word is past the sum
-    if (last < nt) {
-        const double r = TERM[nt];
-        if (2 * r > base) {
-            up = 1;
-        } else if (2 * r == base) {  // the tie: up when the last word is odd
-            const double v = SUM[hi] + std::fabs(TERM[last]);
-            const double w = v >= base ? v - base : v;
-            up = w * 0.5 != std::floor(w * 0.5) ? 1.0 : 0.0;
-        }
-    }
-    // Word sums and their carries first, then each carry joins the word in
-    // front: no chain from word to word.  A word at MBASE - 1 that receives
-    // one passes it on (rare), from the back.
-    double carry[NDG2MX + 2];
-    carry[lo] = 0;
-    SUM[hi] += up;
-    const double inv = 1.0 / base;
-    for (int i = hi; i >= lo; --i) {
-        const double v = SUM[i] + std::fabs(TERM[i - d]);  // i >= 2: no sign
-        // 0 or 1 without a branch (carries come at random): v / MBASE - 1/2
-        // rounded, shifted by half a unit so that v = MBASE is no tie.
-        const double c = fm_core::nearest_whole((v + 0.5) * inv - 0.5);
-        SUM[i] = v - c * base;
-        carry[i] = c;
-    }
-    bool ripple = false;
-    for (int i = hi; i > lo; --i) {
-        SUM[i - 1] += carry[i];
-        ripple |= SUM[i - 1] >= base;
-    }
-    if (d >= 2) {
-        SUM[d] += carry[lo];
-        ripple |= SUM[d] >= base;
-    } else if (carry[lo] != 0) {  // |SUM[1]| < MBASE - 1: no further carry
-        SUM[1] += SUM[1] < 0 ? -1 : 1;
-    }
-    if (ripple) {
-        for (int i = hi; i >= 2; --i) {
-            if (SUM[i] < base) continue;
-            SUM[i] -= base;
-            if (i > 2) SUM[i - 1] += 1;
-            else SUM[1] += SUM[1] < 0 ? -1 : 1;
-        }
-    }
-    for (int j = nt + 1; j <= P; ++j) TERM[j] = 0;
-    SUM[-1] = std::min(SUM[-1], TERM[-1]);
-    FM.NDIG = P;
-    FM.KFLAG = 0;
-    return false;
-}
-
-namespace {
 
 bool exactly_one(const FMNumber& x) {
     if (x[0] != 1 || x[1] != 1) return false;
@@ -358,7 +283,7 @@ void hyperbolic_series(FMNumber& MA, FMNumber& MB, bool sinh) {
             FMSTRM(S[0], T, P);
             divide_by_pair(T, n + 1);
             n += 2;
-            done = FMSADF(S[i], T, P) || FM.KFLAG != 0 || T[1] == 0;
+            done = FMSADD(S[i], T, P) || FM.KFLAG != 0 || T[1] == 0;
         }
     }
     FM.NDIG = P;
@@ -465,7 +390,7 @@ void FMEXPS(FMNumber& MA, FMNumber& MB) {
             FMSTRM(S[0], T, P);
             ++n;
             FMDIVI(T, static_cast<int>(n), T);
-            done = FMSADF(S[i], T, P) || FM.KFLAG != 0 || T[1] == 0;
+            done = FMSADD(S[i], T, P) || FM.KFLAG != 0 || T[1] == 0;
         }
     }
     FM.NDIG = P;

@@ -16,10 +16,3 @@ void FMEXPS(FMNumber& MA, FMNumber& MB);
 void FMSNHS(FMNumber& MA, FMNumber& MB);
 void FMCSHS(FMNumber& MA, FMNumber& MB);
 
-// Internal: SUM = SUM + TERM exactly as FMSADD(SUM, TERM, P) does (TERM formed
-// at the current NDIG, NDIG = P afterwards, true for a negligible term).
-// When both have the same sign, TERM's digits fall within SUM's P words (or
-// its last word one place past them, which decides the rounding) and no
-// carry can leave SUM's first word, the sum is made here in one pass; other
-// cases, and tracing, go to FMSADD.
-bool FMSADF(FMNumber& SUM, FMNumber& TERM, int P);

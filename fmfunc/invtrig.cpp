@@ -128,7 +128,7 @@ void FMATAN(FMNumber& MA, FMNumber& MB) {
             // place over the words it reaches, unless the calls are traced.
             if (FM.KTRACE == 0 || FM.KLEVEL >= FM.KTRLVL) {
                 negate(T);
-                trig_series_add(Y, T, FM.NDIG);
+                FMSADD(Y, T, FM.NDIG);
             } else {
                 FMSUB(Y, T, Y);
             }

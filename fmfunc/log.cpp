@@ -59,10 +59,10 @@ void near_one_series(FMNumber& X, FMNumber& R) {
         FMSTRM(s1, power, P);
         FMMPY(power, t2, power);
         FMDIVI(power, j, term);
-        FMSADF(s1, term, P);
+        FMSADD(s1, term, P);
         FMSTRM(s1, power, P);
         FMDIVI(power, j + 1, term);
-        if (FMSADF(s2, term, P) || FM.KFLAG != 0 || power[1] == 0) break;
+        if (FMSADD(s2, term, P) || FM.KFLAG != 0 || power[1] == 0) break;
     }
     FM.NDIG = P;
     FMMPY(t, s2, s2);
@@ -133,7 +133,7 @@ void FMLNIS(int M, int K, FMNumber& MA) {
         FMDIVI(term, K, term);
         if (M != 1) FMMPYI(term, M, term);
         FMDIVI(term, j, t);
-        if (FMSADF(sum, t, P) || FM.KFLAG != 0 || term[1] == 0) break;
+        if (FMSADD(sum, t, P) || FM.KFLAG != 0 || term[1] == 0) break;
     }
     FM.NDIG = P;
     sum[-1] = fresh_accuracy(P);

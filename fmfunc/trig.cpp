@@ -15,134 +15,6 @@
 #include "fm/special.h"
 #include "fmfunc/constants.h"
 
-// FMSADD(SUM, TERM, P) for the series, where the term lies at least one word
-// below the sum.  The addition then changes only the words the term reaches
-// and, through a carry or borrow, those in front; it keeps the term's digits
-// up to one word past the sum's last (a sum) or two (a difference), and rounds
-// on the word just past the last, half to even, as it does with its one guard
-// word at inner levels.  That is done here in place.  A carry out of the first
-// digit, a borrow that empties it, and everything outside the plain path of
-// the addition (tracing within depth, accuracy tracking, special exponents,
-// more guard words) go to FMSADD.
-bool trig_series_add(FMNumber& S, FMNumber& T, int P) {
-    const int nd = FM.NDIG;
-    const double gap = S[0] - T[0];
-    const bool plain = (FM.KTRACE == 0 || FM.KLEVEL >= FM.KTRLVL) && FM.KLEVEL >= 1 &&
-                       FM.KACCTR != 1 && FM.KCHECK != 1 && S[1] != 0 && T[1] != 0 && gap >= 1 &&
-                       gap < P && nd <= P && P <= NDG2MX &&
-                       std::fabs(S[0]) <= std::min<double>(FM.MEXFST, FM.MEXPMX) &&
-                       std::fabs(T[0]) <= FM.MEXFST;
-    if (!plain) return FMSADD(S, T, P);
-    const int k = static_cast<int>(gap);
-    const bool add = (S[1] < 0) == (T[1] < 0);
-    // Term digit j lands on sum digit k + j; the addition keeps it up to L.
-    const int L = std::min(k + nd, add ? P + 1 : P + 2);
-    if (L > P) {
-        FM.NDIG = P;
-        const int g = fm_core::guard_add(FM.KLEVEL + 1);
-        FM.NDIG = nd;
-        if (g != 1) return FMSADD(S, T, P);
-    }
-    const double base = FM.MBASE;
-    // Each word's sum or difference at once, its carry or borrow kept apart
-    // and then given to the word in front: no chain from word to word.  A
-    // word that then leaves [0, MBASE) passes it on (rare).
-    double w[NDG2MX + 6], cy[NDG2MX + 6];
-    const int top = std::min(L, P);
-    const double sign = add ? 1 : -1;
-    const double inv = 1.0 / base;
-    // floor(x / MBASE) for a whole x in [-MBASE, 2 MBASE), without a branch:
-    // (x + 1/2) / MBASE - 1/2 rounded to the nearest whole number.
-    const auto split = [&](int pos, double x) {
-        const double c = fm_core::nearest_whole((x + 0.5) * inv - 0.5);
-        w[pos] = x - c * base;
-        cy[pos] = c;
-    };
-    w[k] = k == 1 ? std::fabs(S[1]) : S[k];
-    w[P + 1] = 0;
-    for (int pos = P + 1; pos <= L; ++pos) split(pos, sign * T[pos - k]);
-    split(k + 1, S[k + 1] + sign * std::fabs(T[1]));
-    {
-        using fm_core::DoublePair;
-        constexpr double magic = 6755399441055744.0;  // as in nearest_whole
-        const DoublePair half{0.5, 0.5}, vinv{inv, inv}, vbase{base, base}, vmagic{magic, magic},
-            vsign{sign, sign};
-        int pos = k + 2;
-        for (; pos < top; pos += 2) {
-            const DoublePair x =
-                fm_core::load_pair(S.w + pos + 1) + vsign * fm_core::load_pair(T.w + pos - k + 1);
-            const DoublePair c = (((x + half) * vinv - half) + vmagic) - vmagic;
-            fm_core::store_pair(w + pos, x - c * vbase);
-            fm_core::store_pair(cy + pos, c);
-        }
-        if (pos == top) split(pos, S[pos] + sign * T[pos - k]);
-    }
-    bool ripple = false;
-    {
-        // The smallest and largest word after the carries tell whether one
-        // left [0, MBASE).
-        using fm_core::DoublePair;
-        DoublePair lo{0, 0}, hi{0, 0};
-        int pos = k + 1;
-        for (; pos < L; pos += 2) {
-            const DoublePair v = fm_core::load_pair(w + pos - 1) + fm_core::load_pair(cy + pos);
-            lo = v < lo ? v : lo;
-            hi = v > hi ? v : hi;
-            fm_core::store_pair(w + pos - 1, v);
-        }
-        double vlo = std::min(lo[0], lo[1]), vhi = std::max(hi[0], hi[1]);
-        if (pos == L) {
-            const double v = w[pos - 1] + cy[pos];
-            vlo = std::min(vlo, v);
-            vhi = std::max(vhi, v);
-            w[pos - 1] = v;
-        }
-        ripple = vlo < 0 || vhi >= base;
-    }
-    int pos = k - 1;  // w[pos + 1 .. L] hold the changed digits
-    if (ripple) {
-        for (int q = L; q >= 2; --q) {
-            if (q <= pos) break;
-            double c = w[q] >= base ? 1 : (w[q] < 0 ? -1 : 0);
-            if (c == 0) continue;
-            w[q] -= c * base;
-            if (q - 1 <= pos) {
-                w[q - 1] = q - 1 == 1 ? std::fabs(S[1]) : S[q - 1];
-                pos = q - 2;
-            }
-            w[q - 1] += c;
-        }
-        if (w[1] >= base || (pos < 1 && w[1] <= 0)) return FMSADD(S, T, P);
-    }
-    if (pos < 1 && w[1] <= 0) return FMSADD(S, T, P);
-    int first = pos + 1;  // w[first .. min(L, P)] hold the changed digits
-    if (L > P) {
-        const double r = w[P + 1];
-        const double last = first <= P ? w[P] : S[P];
-        if (2 * r > base || (2 * r == base && std::fmod(last, 2.0) != 0)) {
-            int q = P;
-            double v = last + 1;
-            while (v >= base && q > 1) {
-                w[q] = 0;
-                --q;
-                v = (q >= first ? w[q] : (q == 1 ? std::fabs(S[1]) : S[q])) + 1;
-            }
-            if (v >= base) return FMSADD(S, T, P);
-            w[q] = v;
-            first = std::min(first, q);
-        }
-    }
-    const int stop = std::min(L, P);
-    for (int j = nd + 1; j <= P; ++j) T[j] = 0;
-    FM.NDIG = P;
-    FM.KSUBFL = 0;
-    for (int j = std::max(first, 2); j <= stop; ++j) S[j] = w[j];
-    if (first == 1) S[1] = S[1] < 0 ? -w[1] : w[1];
-    S[-1] = std::min(S[-1], T[-1]);
-    FM.KFLAG = 0;
-    return false;
-}
-
 namespace {
 
 // Room for the concurrent sums of the series.
@@ -370,7 +242,7 @@ bool trig_series(FMNumber& MA, FMNumber& MB, bool cosine) {
         divide_by_pair(T, n, T);
         negate(T);
         n += 2;
-        if (trig_series_add(SUMS[i], T, P) || FM.KFLAG != 0) break;
+        if (FMSADD(SUMS[i], T, P) || FM.KFLAG != 0) break;
     }
     FM.NDIG = P;
     FMEQU(SUMS[J - 1], U, P, P);

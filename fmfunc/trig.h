@@ -26,11 +26,6 @@ void FMREDA(FMNumber& MA, FMNumber& MR, int& JSIN, int& JCOS, int& JSWAP);
 void FMSINS(FMNumber& MA, FMNumber& MB);
 void FMCOSS(FMNumber& MA, FMNumber& MB);
 
-// Internal: FMSADD(SUM, TERM, P) with the same result, KFLAG and NDIG; a term
-// that lies a word or more below the sum is added in place over the words it
-// reaches.
-bool trig_series_add(FMNumber& SUM, FMNumber& TERM, int P);
-
 // Internal: MA = pi at the current NDIG from the saved constant, bringing the
 // saved value up to date first when it is stale.
 void trig_load_pi(FMNumber& MA);

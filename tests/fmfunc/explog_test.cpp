@@ -912,22 +912,26 @@ TEST_F(ExpLog, ReducedArgumentSeriesAgreeWithMpfr) {
 
 namespace {
 
-// SUM + TERM by FMSADF and by FMSADD from the same inputs: the same words,
-// flag, return value and NDIG afterwards.
+// SUM + TERM by FMSADD, which adds most terms in place, and by clearing the
+// term's stale words and calling FMADD at P digits: the same words, flag,
+// return value and NDIG afterwards.
 void expect_series_adds_agree(const FMNumber& sum, const FMNumber& term, int nt, int P, const char* what) {
     FMNumber s1 = sum, s2 = sum, t1 = term, t2 = term;
     ++FM.KLEVEL;  // as inside a series
     FM.NDIG = nt;
-    const bool r1 = FMSADD(s1, t1, P);
+    for (int k = nt + 1; k <= P; ++k) t1[k] = 0;
+    FM.NDIG = P;
+    FMADD(s1, t1, s1);
+    const bool r1 = FM.KFLAG == 1;
     const int k1 = FM.KFLAG, n1 = FM.NDIG;
     FM.NDIG = nt;
-    const bool r2 = FMSADF(s2, t2, P);
+    const bool r2 = FMSADD(s2, t2, P);
     const int k2 = FM.KFLAG, n2 = FM.NDIG;
     --FM.KLEVEL;
     EXPECT_EQ(r1, r2) << what;
     EXPECT_EQ(k1, k2) << what;
     EXPECT_EQ(n1, n2) << what;
-    EXPECT_TRUE(same_words(s1, s2, P)) << what << "\n FMSADD " << oracle::words(s1, P) << "\n FMSADF "
+    EXPECT_TRUE(same_words(s1, s2, P)) << what << "\n FMADD " << oracle::words(s1, P) << "\n FMSADD "
                                        << oracle::words(s2, P);
     EXPECT_EQ(s1[-1], s2[-1]) << what;
     EXPECT_TRUE(same_words(t1, t2, P)) << what << ": the term's stale words";

@@ -11,6 +11,7 @@
 
 #include "common/fixture.h"
 #include "common/oracle.h"
+#include "fm/arith.h"
 #include "fm/machine.h"
 #include "fm/messages.h"
 #include "fm/protocol.h"
@@ -480,12 +481,22 @@ TEST_F(TrigTest, OtherRadices) {
     }
 }
 
-// The in-place addition of a series term against FMSADD: every word of the
+// The series addition FMSADD, which adds most terms in place, against the
+// plain way through FMADD: every word of the
 // sum and of the term, the returned stop, KFLAG and NDIG.  Hand-made cases
 // sit at the edges (a carry out of the first digit, a borrow that empties it,
 // rounding on the word past the last with ties to even, a difference whose
 // borrow comes from two words past the last, a term reaching further), then
 // random ones in radices with one guard word (10**7, 10**4, 3) and more (2).
+// SUM + TERM as the series did before terms were added in place: the term's
+// stale words cleared, then FMADD at P digits.
+bool series_add_by_core(FMNumber& SUM, FMNumber& TERM, int P) {
+    for (int k = FM.NDIG + 1; k <= P; ++k) TERM[k] = 0;
+    FM.NDIG = P;
+    FMADD(SUM, TERM, SUM);
+    return FM.KFLAG == 1;
+}
+
 TEST_F(TrigTest, SeriesAdditionInPlaceMatchesTheCoreAddition) {
     struct Operand {
         double exponent;
@@ -505,16 +516,16 @@ TEST_F(TrigTest, SeriesAdditionInPlaceMatchesTheCoreAddition) {
         ++FM.KLEVEL;
         FM.NDIG = nd;
         FM.KFLAG = -7;
-        const bool stop1 = trig_series_add(S, T, P);
+        const bool stop1 = FMSADD(S, T, P);
         const int k1 = FM.KFLAG, n1 = FM.NDIG;
         FM.NDIG = nd;
         FM.KFLAG = -7;
-        const bool stop2 = FMSADD(S2, T2, P);
+        const bool stop2 = series_add_by_core(S2, T2, P);
         const int k2 = FM.KFLAG, n2 = FM.NDIG;
         --FM.KLEVEL;
         bool same_words = stop1 == stop2 && k1 == k2 && n1 == n2;
         for (int j = -1; j <= P; ++j) same_words = same_words && S[j] == S2[j] && T[j] == T2[j];
-        if (!same_words && ++failures <= 5) ADD_FAILURE() << what << ": differs from FMSADD";
+        if (!same_words && ++failures <= 5) ADD_FAILURE() << what << ": differs from the addition by FMADD";
     };
 
     const double B = FM.MBASE, H = B / 2, M = B - 1;
