@@ -154,49 +154,11 @@ AVX2_FMA __m256i load_lanes(int j0) {
     return _mm256_set_epi64x(lane(j0 + 3), lane(j0 + 2), lane(j0 + 1), lane(j0));
 }
 
-// The sizes of the calculator's products (NDIG about 18 from outside, 20 to
-// 21 inside the functions, with two or three guard digits) at fixed sizes,
-// where every loop unrolls into straight code, in another arrangement: the
-// column sums stay in registers, four columns to a vector (lane l of sums[k]
-// is column 4k + l), and each digit x_i of X adds x_i times the digits
-// y_(4k + l - i) of Y, read from Y itself; a vector that reaches past Y's
-// digits is loaded under a mask, and digit 1 loses its sign.  No copy of
-// the operands is made: a copy read back at other offsets than it was written
-// waits until it has reached the cache.  Words 1..N of both numbers are
-// digits (zero past na or nb), so N = max(na, nb) serves both.  Columns from
-// L on are formed as far as a vector reaches, then cleared.  The
-// normalization is the one above, with the lanes in the other order.
-template <int N, int L>
-__attribute__((target("avx2,fma"))) void columns_fixed(const FMNumber& X, const FMNumber& Y, double* w) {
-    constexpr int K = (L + 3) / 4;
-    constexpr int S = K <= 6 ? 2 : 1;  // two sets of sums halve the chains while registers last
+// The column sums of columns_fixed or square_fixed (S sets of K vectors)
+// normalized into w[2..L] as the comment of columns_fixed says.
+template <int K, int S, int L>
+AVX2_FMA void finish_columns(__m256d (&sums)[S][K], double* w) {
     const __m256d zero = _mm256_setzero_pd();
-    __m256d sums[S][K];
-#pragma GCC unroll 16
-    for (int k = 0; k < K; ++k) {
-        sums[0][k] = zero;
-        sums[S - 1][k] = zero;
-    }
-    const double* y = Y.w + 1;  // y[j] = Y digit j
-#pragma GCC unroll 32
-    for (int i = 1; i <= N; ++i) {
-        const __m256d xi = _mm256_set1_pd(i == 1 ? std::fabs(X[1]) : X[i]);
-        __m256d* set = sums[(i - 1) % S];
-#pragma GCC unroll 16
-        for (int k = 0; k < K; ++k) {
-            const int j0 = 4 * k - i;  // digit of Y in lane 0
-            if (j0 + 3 < 1 || j0 > N) continue;
-            __m256d v;
-            if (j0 >= 2 && j0 + 3 <= N) {
-                v = _mm256_loadu_pd(y + j0);
-            } else {
-                // y + j0 may lie up to one word before the number; lanes outside
-                // digits 1..N are not read.
-                v = _mm256_and_pd(_mm256_maskload_pd(y + j0, load_lanes<N>(j0)), digit_lanes<N>(j0));
-            }
-            set[k] = _mm256_fmadd_pd(xi, v, set[k]);
-        }
-    }
     __m256d col[K + 1];
 #pragma GCC unroll 16
     for (int k = 0; k < K; ++k) col[k] = S == 2 ? _mm256_add_pd(sums[0][k], sums[S - 1][k]) : sums[0][k];
@@ -260,6 +222,102 @@ __attribute__((target("avx2,fma"))) void columns_fixed(const FMNumber& X, const 
     }
 }
 
+// The sizes of the calculator's products (NDIG about 18 from outside, 20 to
+// 21 inside the functions, with two or three guard digits) at fixed sizes,
+// where every loop unrolls into straight code, in another arrangement: the
+// column sums stay in registers, four columns to a vector (lane l of sums[k]
+// is column 4k + l), and each digit x_i of X adds x_i times the digits
+// y_(4k + l - i) of Y, read from Y itself; a vector that reaches past Y's
+// digits is loaded under a mask, and digit 1 loses its sign.  No copy of
+// the operands is made: a copy read back at other offsets than it was written
+// waits until it has reached the cache.  Words 1..N of both numbers are
+// digits (zero past na or nb), so N = max(na, nb) serves both.  Columns from
+// L on are formed as far as a vector reaches, then cleared.  The
+// normalization is the one above, with the lanes in the other order.
+template <int N, int L>
+__attribute__((target("avx2,fma"))) void columns_fixed(const FMNumber& X, const FMNumber& Y, double* w) {
+    constexpr int K = (L + 3) / 4;
+    constexpr int S = K <= 6 ? 2 : 1;  // two sets of sums halve the chains while registers last
+    const __m256d zero = _mm256_setzero_pd();
+    __m256d sums[S][K];
+#pragma GCC unroll 16
+    for (int k = 0; k < K; ++k) {
+        sums[0][k] = zero;
+        sums[S - 1][k] = zero;
+    }
+    const double* y = Y.w + 1;  // y[j] = Y digit j
+#pragma GCC unroll 32
+    for (int i = 1; i <= N; ++i) {
+        const __m256d xi = _mm256_set1_pd(i == 1 ? std::fabs(X[1]) : X[i]);
+        __m256d* set = sums[(i - 1) % S];
+#pragma GCC unroll 16
+        for (int k = 0; k < K; ++k) {
+            const int j0 = 4 * k - i;  // digit of Y in lane 0
+            if (j0 + 3 < 1 || j0 > N) continue;
+            __m256d v;
+            if (j0 >= 2 && j0 + 3 <= N) {
+                v = _mm256_loadu_pd(y + j0);
+            } else {
+                // y + j0 may lie up to one word before the number; lanes outside
+                // digits 1..N are not read.
+                v = _mm256_and_pd(_mm256_maskload_pd(y + j0, load_lanes<N>(j0)), digit_lanes<N>(j0));
+            }
+            set[k] = _mm256_fmadd_pd(xi, v, set[k]);
+        }
+    }
+    finish_columns<K, S, L>(sums, w);
+}
+
+// The lanes l of a vector whose l-th word is X digit j0 + l that hold
+// digits lo..N, as a load mask.
+template <int N>
+AVX2_FMA __m256i range_lanes(int j0, int lo) {
+    auto lane = [lo](int j) -> long long { return j < lo || j > N ? 0 : -1LL; };
+    return _mm256_set_epi64x(lane(j0 + 3), lane(j0 + 2), lane(j0 + 1), lane(j0));
+}
+
+// The square of |X| at the fixed sizes, as columns_fixed arranges the sums,
+// each cross product once: digit x_i adds 2 x_i times the digits x_j, j > i,
+// and x_i times itself into column 2i (the vector that reaches digit i takes
+// digits i..N, with the lane of digit i multiplied by x_i instead of 2 x_i).
+// The same column sums as the product of X with itself; 2 x_i is exact.
+template <int N, int L>
+__attribute__((target("avx2,fma"))) void square_fixed(const FMNumber& X, double* w) {
+    constexpr int K = (L + 3) / 4;
+    constexpr int S = K <= 6 ? 2 : 1;
+    const __m256d zero = _mm256_setzero_pd();
+    __m256d sums[S][K];
+#pragma GCC unroll 16
+    for (int k = 0; k < K; ++k) {
+        sums[0][k] = zero;
+        sums[S - 1][k] = zero;
+    }
+    const double* x = X.w + 1;  // x[j] = X digit j
+#pragma GCC unroll 32
+    for (int i = 1; i <= N; ++i) {
+        const double xi = i == 1 ? std::fabs(X[1]) : X[i];
+        const __m256d twice = _mm256_set1_pd(2 * xi);
+        __m256d* set = sums[(i - 1) % S];
+#pragma GCC unroll 16
+        for (int k = 0; k < K; ++k) {
+            const int j0 = 4 * k - i;  // digit of X in lane 0
+            if (j0 + 3 < i || j0 > N) continue;
+            if (j0 > i) {
+                // Cross products only (digit 1 is never among them).
+                const __m256d v = j0 + 3 <= N ? _mm256_loadu_pd(x + j0) : _mm256_maskload_pd(x + j0, range_lanes<N>(j0, 1));
+                set[k] = _mm256_fmadd_pd(twice, v, set[k]);
+            } else {
+                // Digits i..N, digit i in lane i - j0; x + j0 may lie before the
+                // number, in lanes that are not read.
+                const __m256d v = _mm256_and_pd(_mm256_maskload_pd(x + j0, range_lanes<N>(j0, i)), digit_lanes<N>(j0));
+                const __m256d by = _mm256_blend_pd(twice, _mm256_set1_pd(xi), 1 << (i - j0));
+                set[k] = _mm256_fmadd_pd(by, v, set[k]);
+            }
+        }
+    }
+    finish_columns<K, S, L>(sums, w);
+}
+
 constexpr int kFixedLow = 2, kFixedHigh = 26;
 using FixedColumns = void (*)(const FMNumber&, const FMNumber&, double*);
 template <int... K>
@@ -267,6 +325,23 @@ constexpr auto fixed_table(std::integer_sequence<int, K...>) {
     return std::array<FixedColumns, sizeof...(K)>{columns_fixed<kFixedLow + K / 2, kFixedLow + K / 2 + 5 + K % 2>...};
 }
 constexpr auto kFixed = fixed_table(std::make_integer_sequence<int, 2 * (kFixedHigh - kFixedLow + 1)>());
+using FixedSquare = void (*)(const FMNumber&, double*);
+template <int... K>
+constexpr auto square_table(std::integer_sequence<int, K...>) {
+    return std::array<FixedSquare, sizeof...(K)>{square_fixed<kFixedLow + K / 2, kFixedLow + K / 2 + 5 + K % 2>...};
+}
+constexpr auto kFixedSquare = square_table(std::make_integer_sequence<int, 2 * (kFixedHigh - kFixedLow + 1)>());
+
+__attribute__((target("avx2,fma"))) void square_columns_avx2(const FMNumber& X, int na, int last, double* w) {
+    if (FM.MBASE == 1.0e7) {
+        const int n = std::max(na, FM.NDIG <= kFixedHigh ? FM.NDIG : 0), extra = last - n - 5;
+        if (n >= kFixedLow && n <= kFixedHigh && (extra == 0 || extra == 1)) {
+            kFixedSquare[2 * (n - kFixedLow) + extra](X, w);
+            return;
+        }
+    }
+    product_columns_avx2(X, X, na, na, last, w);
+}
 
 __attribute__((target("avx2,fma"))) void product_columns_avx2(const FMNumber& X, const FMNumber& Y, int na, int nb,
                                                               int last, double* w) {
@@ -325,6 +400,17 @@ __attribute__((target("avx2,fma"))) void integer_product_avx2(const FMNumber& MA
 }
 
 #endif
+
+void square_columns_generic(const FMNumber& X, int na, int last, double* w) {
+    product_columns_generic(X, X, na, na, last, w);
+}
+
+SquareColumns square_columns_kernel() {
+#if defined(__x86_64__)
+    if (avx2_fma_usable()) return square_columns_avx2;
+#endif
+    return square_columns_generic;
+}
 
 IntegerProduct integer_product_kernel() {
 #if defined(__x86_64__)

@@ -27,6 +27,16 @@ bool avx2_fma_usable();
 // The variant for this processor, chosen once.
 ProductColumns product_columns_kernel();
 
+// |X| squared: the same words as the product columns of X with itself.
+using SquareColumns = void (*)(const FMNumber& X, int na, int last, double* w);
+void square_columns_generic(const FMNumber& X, int na, int last, double* w);
+#if defined(__x86_64__)
+// Each cross product once at the calculator's sizes; only where
+// avx2_fma_usable().
+void square_columns_avx2(const FMNumber& X, int na, int last, double* w);
+#endif
+SquareColumns square_columns_kernel();
+
 // |MA| x iv for a whole number 2 <= iv <= DPIMAX / MBASE, exact: digit j of
 // MA (j = 1..n) lands on w[2 + front + j], the carry out of digit 1 in the
 // front words w[3 .. 2 + front]; all normalized.  iv < MBASE**front.

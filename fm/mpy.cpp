@@ -356,6 +356,12 @@ inline ProductColumns product_columns() {
     return kernel;
 }
 
+// The same for squares.
+inline SquareColumns square_columns() {
+    static const SquareColumns kernel = square_columns_kernel();
+    return kernel;
+}
+
 // The same for the products by a machine integer.
 inline IntegerProduct integer_product() {
     static const IntegerProduct kernel = integer_product_kernel();
@@ -524,10 +530,8 @@ void FMSQR(FMNumber& MA, FMNumber& MB) {
     const int g = guard_mpy(FM.KLEVEL, MA[1], MA[1]);
     const int last = std::min(FM.NDIG + g + 3, LMWA);
     MWRK[1] = 2 * MA[0];
-    // Within KROWS digits the product columns, whose cost is less than that
-    // of a square by columns with each cross product halved (the same words).
     if (const int na = last_nonzero(MA); na <= delay_bounds().KROWS) {
-        product_columns()(MA, MA, na, na, last, MWRK.w);
+        square_columns()(MA, na, last, MWRK.w);
     } else if (delay_bounds().KROWS >= 2) {
         square_by_rows(MA, last, MWRK);
     } else {

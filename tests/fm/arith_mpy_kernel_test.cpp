@@ -21,6 +21,20 @@ struct Variant {
     bool usable;
 };
 
+struct SquareVariant {
+    const char* name;
+    fm_core::SquareColumns kernel;
+    bool usable;
+};
+
+std::vector<SquareVariant> square_variants() {
+    std::vector<SquareVariant> v = {{"generic square", fm_core::square_columns_generic, true}};
+#if defined(__x86_64__)
+    v.push_back({"avx2 square", fm_core::square_columns_avx2, fm_core::avx2_fma_usable()});
+#endif
+    return v;
+}
+
 std::vector<Variant> variants() {
     std::vector<Variant> v = {{"generic", fm_core::product_columns_generic, true}};
 #if defined(__x86_64__)
@@ -56,11 +70,21 @@ std::vector<double> expected_words(const FMNumber& x, const FMNumber& y, int na,
     return w;
 }
 
+// The kernels may read the numbers up to NDIG (zero past na and nb): NDIG is
+// max(na, nb) unless a case sets it.
 struct KernelCase {
     std::string what;
     FMNumber x, y;
     int na, nb, last;
+    int ndig = 0;
 };
+
+bool same_digits(const KernelCase& t) {
+    if (t.na != t.nb) return false;
+    for (int k = 1; k <= t.na; ++k)
+        if (t.x[k] != t.y[k]) return false;
+    return true;
+}
 
 class ProductKernels : public ::testing::Test {
 protected:
@@ -70,21 +94,34 @@ protected:
     }
     void TearDown() override { FMSET(112); }
 
-    // Every usable variant on every case; words 1 and last + 1 must stay as
-    // they were (the exponent word, and the word past the product).
+    // Every usable variant on every case (the square variants on the cases
+    // of a number with itself); words 1 and last + 1 must stay as they were
+    // (the exponent word, and the word past the product).
     void check_all(const std::vector<KernelCase>& cases) {
-        for (const Variant& v : variants()) {
-            if (!v.usable) continue;
-            for (const KernelCase& t : cases) {
-                const std::vector<double> want = expected_words(t.x, t.y, t.na, t.nb, t.last);
+        for (const KernelCase& t : cases) {
+            const std::vector<double> want = expected_words(t.x, t.y, t.na, t.nb, t.last);
+            FM.NDIG = t.ndig != 0 ? t.ndig : std::max(t.na, t.nb);
+            auto check = [&](const char* name, const FMAccumulator& acc) {
+                for (int k = 2; k <= t.last; ++k)
+                    ASSERT_EQ(acc[k], want[k]) << name << ", " << t.what << ": word " << k << " (na " << t.na << ", nb "
+                                               << t.nb << ", last " << t.last << ", NDIG " << FM.NDIG << ")";
+                ASSERT_EQ(acc[1], -7) << name << ", " << t.what;
+                ASSERT_EQ(acc[t.last + 1], -7) << name << ", " << t.what;
+            };
+            for (const Variant& v : variants()) {
+                if (!v.usable) continue;
                 FMAccumulator acc;
                 for (double& word : acc.w) word = -7;
                 v.kernel(t.x, t.y, t.na, t.nb, t.last, acc.w);
-                for (int k = 2; k <= t.last; ++k)
-                    ASSERT_EQ(acc[k], want[k]) << v.name << ", " << t.what << ": word " << k << " (na " << t.na
-                                               << ", nb " << t.nb << ", last " << t.last << ")";
-                ASSERT_EQ(acc[1], -7) << v.name << ", " << t.what;
-                ASSERT_EQ(acc[t.last + 1], -7) << v.name << ", " << t.what;
+                check(v.name, acc);
+            }
+            if (!same_digits(t)) continue;
+            for (const SquareVariant& v : square_variants()) {
+                if (!v.usable) continue;
+                FMAccumulator acc;
+                for (double& word : acc.w) word = -7;
+                v.kernel(t.x, t.na, t.last, acc.w);
+                check(v.name, acc);
             }
         }
     }
@@ -148,7 +185,7 @@ TEST_F(ProductKernels, TruncatedProductsOfRandomDigits) {
     for (int ndig : {33, 64, 90}) sizes.push_back(ndig);
     for (int ndig : sizes) {
         for (int r = 0; r < 40; ++r) {
-            KernelCase t{"random, NDIG " + std::to_string(ndig), {}, {}, 0, 0, 0};
+            KernelCase t{"random, NDIG " + std::to_string(ndig), {}, {}, 0, 0, 0, ndig};
             t.na = r % 3 == 0 ? 1 + static_cast<int>(gen() % ndig) : ndig;
             t.nb = r % 5 == 0 ? 1 + static_cast<int>(gen() % ndig) : ndig;
             for (int k = 1; k <= t.na; ++k) t.x[k] = digit();
@@ -158,6 +195,10 @@ TEST_F(ProductKernels, TruncatedProductsOfRandomDigits) {
             t.x[t.na] = std::max(1.0, t.x[t.na]);
             t.y[t.nb] = std::max(1.0, t.y[t.nb]);
             t.last = ndig + 2 + static_cast<int>(gen() % 5);  // NDIG + guard digits + 3, 1..4 guard digits
+            if (r % 4 == 1) {  // a square
+                t.y = t.x;
+                t.nb = t.na;
+            }
             cases.push_back(t);
         }
     }
@@ -173,14 +214,17 @@ TEST_F(ProductKernels, OtherRadices) {
         FM.MBASE = base;
         FMBCON();
         const int ndig = 12;
-        KernelCase t{"radix " + std::to_string(base), {}, {}, ndig, ndig, ndig + 5};
+        KernelCase t{"radix " + std::to_string(base), {}, {}, ndig, ndig, ndig + 5, ndig};
         for (int k = 1; k <= ndig; ++k) {
             t.x[k] = static_cast<double>(gen() % static_cast<unsigned long>(base));
             t.y[k] = base - 1;
         }
         t.x[1] = base - 1;
         t.x[ndig] = 1;
-        std::vector<KernelCase> one = {t};
+        KernelCase square = t;
+        square.what += ", square";
+        square.y = square.x;
+        std::vector<KernelCase> one = {t, square};
         check_all(one);
     }
 }
