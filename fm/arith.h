@@ -166,12 +166,34 @@ inline void round_accumulator(FMAccumulator& MW, int NGUARD) {
     FMRNDW(MW, FM.NDIG, NGUARD, kshift);
 }
 
+// Two adjacent words as one vector, for loops whose words are independent
+// (same operations, same results, half the instructions).
+typedef double DoublePair __attribute__((vector_size(16)));
+typedef long long MaskPair __attribute__((vector_size(16)));
+inline DoublePair load_pair(const double* p) {
+    DoublePair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store_pair(double* p, DoublePair v) { std::memcpy(p, &v, sizeof v); }
+
+// count words from src to dst (not overlapping), four a step: for the
+// twenty-odd words of the usual precisions cheaper than a library call.
+inline void copy_words(double* dst, const double* src, int count) {
+    int k = 0;
+    for (; k + 3 < count; k += 4) {
+        store_pair(dst + k, load_pair(src + k));
+        store_pair(dst + k + 2, load_pair(src + k + 2));
+    }
+    for (; k < count; ++k) dst[k] = src[k];
+}
+
 // The body of FMMVWK, inline for the operations' own moves.
 inline void move_accumulator(const FMAccumulator& MW, FMNumber& MB) {
     const int n = FM.NDIG;
     const int off = MW[2] == 0 ? 2 : 1;
     double e = MW[1] - (off - 1);
-    std::memcpy(&MB[1], &MW[1 + off], sizeof(double) * n);
+    copy_words(&MB[1], &MW[1 + off], n);
     if (MB[1] == 0) e = 0;
     MB[0] = e;
     if (std::fabs(e) > FM.MEXPMX && FM.KLEVEL >= 1) FMLIMT(MB);
@@ -202,16 +224,6 @@ inline double floor_divide(double x, double base, double inv, double& r) {
     }
     return q;
 }
-// Two adjacent words as one vector, for loops whose words are independent
-// (same operations, same results, half the instructions).
-typedef double DoublePair __attribute__((vector_size(16)));
-typedef long long MaskPair __attribute__((vector_size(16)));
-inline DoublePair load_pair(const double* p) {
-    DoublePair v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-inline void store_pair(double* p, DoublePair v) { std::memcpy(p, &v, sizeof v); }
 
 // Words lo..hi set to zero; written in pairs so that a short run stays a
 // few stores instead of becoming a library call.
