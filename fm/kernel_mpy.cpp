@@ -140,6 +140,18 @@ AVX2_FMA __m256d from_ahead(__m256d a, __m256d b) {
     return _mm256_shuffle_pd(a, _mm256_permute2f128_pd(a, b, 0x21), 0x5);
 }
 
+// v with lane `lane` (0..3) taken from s.  The blend needs its mask as an
+// immediate, which only a constant lane gives; the unrolled loops make it one
+// when optimizing, and the switch keeps an unoptimized build compiling.
+AVX2_FMA __m256d with_lane(__m256d v, __m256d s, int lane) {
+    switch (lane) {
+        case 0: return _mm256_blend_pd(v, s, 1);
+        case 1: return _mm256_blend_pd(v, s, 2);
+        case 2: return _mm256_blend_pd(v, s, 4);
+        default: return _mm256_blend_pd(v, s, 8);
+    }
+}
+
 // The lanes l of a vector whose l-th word is Y digit j0 + l that hold
 // digits 1..N (all bits), with digit 1's sign bit cleared.
 template <int N>
@@ -310,7 +322,7 @@ __attribute__((target("avx2,fma"))) void square_fixed(const FMNumber& X, double*
                 // Digits i..N, digit i in lane i - j0; x + j0 may lie before the
                 // number, in lanes that are not read.
                 const __m256d v = _mm256_and_pd(_mm256_maskload_pd(x + j0, range_lanes<N>(j0, i)), digit_lanes<N>(j0));
-                const __m256d by = _mm256_blend_pd(twice, _mm256_set1_pd(xi), 1 << (i - j0));
+                const __m256d by = with_lane(twice, _mm256_set1_pd(xi), i - j0);
                 set[k] = _mm256_fmadd_pd(by, v, set[k]);
             }
         }
