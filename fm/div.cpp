@@ -82,6 +82,33 @@ void settle_quotient(double* w, int lo, int hi) {
     }
 }
 
+// r[j] -= q x bd[j] for j = 5..jmax; the words are independent, so two at a
+// time.
+inline void subtract_multiple(double* r, const double* bd, double q, int jmax) {
+    const DoublePair vq{q, q};
+    int j = 5;
+    for (; j + 2 < jmax; j += 4) {
+        store_pair(r + j, load_pair(r + j) - vq * load_pair(bd + j));
+        store_pair(r + j + 2, load_pair(r + j + 2) - vq * load_pair(bd + j + 2));
+    }
+    for (; j < jmax; j += 2) store_pair(r + j, load_pair(r + j) - vq * load_pair(bd + j));
+    if (j == jmax) r[j] -= q * bd[j];
+}
+
+// Normalizes the remainder behind the four leading words l, which then take
+// what is left in word p and the carries; due when the quotient digits summed
+// since the last normalization would pass LDIV.
+void normalize_behind_lead(double* w, double* l, int p, int top) {
+    w[p + 1] = l[1] + l[0] * FM.MBASE;
+    w[p + 2] = l[2];
+    w[p + 3] = l[3];
+    carry_down(w, p + 2, top);
+    l[0] = 0;
+    l[1] = w[p + 1];
+    l[2] = w[p + 2];
+    l[3] = w[p + 3];
+}
+
 // The loop of divide_rows for one row and four leading words.  Each trial
 // digit is the same as one digit at a time would give; when the next one needs
 // no normalization first, both are taken before the remainder words are
@@ -100,16 +127,7 @@ void divide_lead4(QuotientRow& row, double* l, const double* bd, int nb, int las
         double x = (l[0] * base3 + l[1] * base2) + (l[2] * base + l[3]);
         const double q = nearest_whole(x * reciprocal);
         if (sum + std::fabs(q) > ldiv - 1) {
-            // Normalize the remainder behind the leading word (which takes
-            // what is left in word p and the carries).
-            w[p + 1] = l[1] + l[0] * base;
-            w[p + 2] = l[2];
-            w[p + 3] = l[3];
-            carry_down(w, p + 2, top);
-            l[0] = 0;
-            l[1] = w[p + 1];
-            l[2] = w[p + 2];
-            l[3] = w[p + 3];
+            normalize_behind_lead(w, l, p, top);
             sum = 0;
         }
         w[p] = q;
@@ -159,14 +177,7 @@ void divide_lead4(QuotientRow& row, double* l, const double* bd, int nb, int las
                 continue;
             }
         }
-        const DoublePair vq{q, q};
-        int j = 5;
-        for (; j + 2 < jmax; j += 4) {
-            store_pair(r + j, load_pair(r + j) - vq * load_pair(bd + j));
-            store_pair(r + j + 2, load_pair(r + j + 2) - vq * load_pair(bd + j + 2));
-        }
-        for (; j < jmax; j += 2) store_pair(r + j, load_pair(r + j) - vq * load_pair(bd + j));
-        if (j == jmax) r[j] -= q * bd[j];
+        subtract_multiple(r, bd, q, jmax);
         ++p;
     }
     row.sum = sum;
@@ -220,16 +231,7 @@ void divide_rows(const FMNumber& B, QuotientRow* t, int NGUARD) {
                 const double x = (l[0] * base3 + l[1] * base2) + (l[2] * base + l[3]);
                 const double q = nearest_whole(x * reciprocal);
                 if (t[c].sum + std::fabs(q) > ldiv - 1) {
-                    // Normalize the remainder behind the leading word (which
-                    // takes what is left in word p and the carries).
-                    w[p + 1] = l[1] + l[0] * base;
-                    w[p + 2] = l[2];
-                    w[p + 3] = l[3];
-                    carry_down(w, p + 2, top);
-                    l[0] = 0;
-                    l[1] = w[p + 1];
-                    l[2] = w[p + 2];
-                    l[3] = w[p + 3];
+                    normalize_behind_lead(w, l, p, top);
                     t[c].sum = 0;
                 }
                 w[p] = q;
@@ -241,15 +243,7 @@ void divide_rows(const FMNumber& B, QuotientRow* t, int NGUARD) {
                 if constexpr (count == 1) {
                     // The words are independent: two at a time (FMDIVD's
                     // paired rows gain nothing from it).
-                    const DoublePair vq{q, q};
-                    double* r = w + p;
-                    int j = 5;
-                    for (; j + 2 < jmax; j += 4) {
-                        store_pair(r + j, load_pair(r + j) - vq * load_pair(bd + j));
-                        store_pair(r + j + 2, load_pair(r + j + 2) - vq * load_pair(bd + j + 2));
-                    }
-                    for (; j < jmax; j += 2) store_pair(r + j, load_pair(r + j) - vq * load_pair(bd + j));
-                    if (j == jmax) r[j] -= q * bd[j];
+                    subtract_multiple(w + p, bd, q, jmax);
                 } else {
                     for (int j = 5; j <= jmax; ++j) w[p + j] -= q * bd[j];
                 }

@@ -11,20 +11,13 @@
 #include "common/oracle.h"
 #include "fm/arith.h"
 #include "fm/arith_cases.h"
+#include "fm/arith_fixture.h"
 
 using namespace arith_cases;
 
 namespace {
 
-class CarryChains : public ::testing::Test {
-protected:
-    void SetUp() override {
-        oracle::init();
-        FMSET(112);
-        FM.KWMODE = 0;
-    }
-    void TearDown() override { FMSET(112); }
-};
+class CarryChains : public ArithSetting {};
 
 // Every digit in range: a carry left behind keeps the value but breaks the form.
 bool normalized(const FMNumber& c, int ndig) {

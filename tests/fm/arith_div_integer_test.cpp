@@ -14,20 +14,14 @@
 #include "common/oracle.h"
 #include "fm/arith.h"
 #include "fm/arith_cases.h"
+#include "fm/arith_fixture.h"
 
 using namespace arith_cases;
 
 namespace {
 
-class IntegerDivision : public ::testing::Test {
+class IntegerDivision : public ArithSetting {
 protected:
-    void SetUp() override {
-        oracle::init();
-        FMSET(112);
-        FM.KWMODE = 0;
-    }
-    void TearDown() override { FMSET(112); }
-
     // Random dividends (some all MBASE - 1, some leaving the largest
     // remainder) divided by ival, from outside the package and from one level
     // in.

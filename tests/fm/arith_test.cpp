@@ -11,35 +11,20 @@
 #include "common/oracle.h"
 #include "fm/arith.h"
 #include "fm/arith_cases.h"
+#include "fm/arith_fixture.h"
 #include "fm/machine.h"
 
 using namespace arith_cases;
 
 namespace {
 
-class CoreArith : public ::testing::Test {
-protected:
-    void SetUp() override {
-        oracle::init();
-        FMSET(112);
-        FM.KWMODE = 0;
-    }
-    void TearDown() override { FMSET(112); }
-};
+class CoreArith : public ArithSetting {};
 
 // ---------------------------------------------------------------------------
 // Exact oracle: every result within one unit, and correctly rounded except in
 // near-half cases.
 
-class CoreExact : public ::testing::TestWithParam<int> {
-protected:
-    void SetUp() override {
-        oracle::init();
-        FMSET(112);
-        FM.KWMODE = 0;
-    }
-    void TearDown() override { FMSET(112); }
-};
+class CoreExact : public ArithSettingOf<::testing::TestWithParam<int>> {};
 
 TEST_P(CoreExact, EveryOperationWithinOneUnitAndCorrectlyRoundedAwayFromHalf) {
     const int ndig = GetParam();
