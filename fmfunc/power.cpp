@@ -62,6 +62,22 @@ void divide_int64(FMNumber& MA, std::int64_t d, FMNumber& MB) {
     }
 }
 
+// MB = MA**n as FMIPWI gives it, with its square (n = 2) done here: the one
+// product at FMIPWI's level, without its copies and setup.
+void root_power(FMNumber& MA, int n, FMNumber& MB) {
+    if (n != 2 || FM.KLEVEL < 1 || FM.KTRACE != 0 || FM.MBASE <= 999 || MA[1] == 0 ||
+        !(std::fabs(MA[0]) < FM.MEXFST) || std::fabs(MA[0]) * n >= FM.MEXFST) {
+        FMIPWI(MA, n, MB);
+        return;
+    }
+    const double acc = std::min(fresh_accuracy(FM.NDIG), MA[-1]);
+    ++FM.KLEVEL;
+    FMSQR(MA, MB);
+    --FM.KLEVEL;
+    MB[-1] = std::min(MB[-1], acc);
+    FM.KFLAG = 0;
+}
+
 }  // namespace
 
 // Domain: x > 0 with any y; x < 0 with a whole-number y; x = 0 with y > 0.
@@ -236,7 +252,7 @@ void FMRPWR(FMNumber& MA, int IVAL, int JVAL, FMNumber& MB) {
             FMEQU(R, R, rdig, pr);
             FMEQU(X, Xp, full, pr);
             FM.NDIG = pr;
-            FMIPWI(R, static_cast<int>(m - 1), T);
+            root_power(R, static_cast<int>(m - 1), T);
             FMDIV(Xp, T, T);
             FMMPYI(R, static_cast<int>(m - 1), U);
             FMADD(U, T, U);
