@@ -288,7 +288,9 @@ void FMLN(FMNumber& MA, FMNumber& MB) {
         return;
     }
 
-    {  // Close to 1 the final sum cancels: carry the digits it loses.
+    // Close to 1 the final sum cancels: carry the digits it loses.  Only an
+    // exponent of 0 or 1 can put x within a word of 1.
+    if (X[0] == 0 || X[0] == 1) {
         FMNumber d;
         FMI2M(1, d);
         FMSUB(d, X, d);
@@ -315,10 +317,15 @@ void FMLN(FMNumber& MA, FMNumber& MB) {
     {
         int j = FM.NDIG;
         while (j > 1 && X[j] == 0) --j;
+        // Three or more words of digits pass any machine integer (at
+        // MBASE**2 > INTLIM): no copy to test.
+        const bool fits = j < 3 || FM.MBASE * FM.MBASE <= FM.INTLIM;
         FMNumber W;
-        FMEQU(X, W, FM.NDIG, FM.NDIG);
-        W[0] = j;
-        if (small_integer(W, n)) {
+        if (fits) {
+            FMEQU(X, W, FM.NDIG, FM.NDIG);
+            W[0] = j;
+        }
+        if (fits && small_integer(W, n)) {
             integer_case = true;
             m = static_cast<int>(X[0]) - j;
             if (n == 1) FMI2M(0, Z);

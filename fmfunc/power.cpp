@@ -40,9 +40,27 @@ bool whole_number(const FMNumber& y) {
     return true;
 }
 
+// MB = MA**n as FMIPWI gives it, with its square (n = 2) done here: the one
+// product at FMIPWI's level, without its copies and setup.  MB may be MA.
+void ipwi_power(FMNumber& MA, int n, FMNumber& MB) {
+    if (n != 2 || FM.KLEVEL < 1 || FM.KTRACE != 0 || FM.MBASE <= 999 || MA[1] == 0 ||
+        !(std::fabs(MA[0]) < FM.MEXFST) || std::fabs(MA[0]) * n >= FM.MEXFST) {
+        FMIPWI(MA, n, MB);
+        return;
+    }
+    const double acc = std::min(fresh_accuracy(FM.NDIG), MA[-1]);
+    ++FM.KLEVEL;
+    FMSQR(MA, MB);
+    --FM.KLEVEL;
+    MB[-1] = std::min(MB[-1], acc);
+    FM.KFLAG = 0;
+}
+
 // MB = MA**n for an exponent of up to 2**31 in magnitude (FMIPWR takes an int).
 void integer_power(FMNumber& MA, std::int64_t n, FMNumber& MB) {
-    if (n >= 2 && n <= INT32_MAX) {
+    if (n == 2) {
+        ipwi_power(MA, 2, MB);
+    } else if (n >= 2 && n <= INT32_MAX) {
         FMIPWI(MA, static_cast<int>(n), MB);
     } else if (n > INT32_MIN && n <= INT32_MAX) {
         FMIPWR(MA, static_cast<int>(n), MB);
@@ -236,7 +254,7 @@ void FMRPWR(FMNumber& MA, int IVAL, int JVAL, FMNumber& MB) {
             FMEQU(R, R, rdig, pr);
             FMEQU(X, Xp, full, pr);
             FM.NDIG = pr;
-            FMIPWI(R, static_cast<int>(m - 1), T);
+            ipwi_power(R, static_cast<int>(m - 1), T);
             FMDIV(Xp, T, T);
             FMMPYI(R, static_cast<int>(m - 1), U);
             FMADD(U, T, U);
