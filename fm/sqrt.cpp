@@ -74,7 +74,7 @@ inline bool average_even(double* t, FMNumber& A, FMNumber& B, int d, int p, FMNu
     return true;
 }
 
-inline bool average(FMNumber& R, FMNumber& Q, int p) {
+inline bool average(FMNumber& R, FMNumber& Q, int p, bool even) {
     if (!(R[1] > 0 && Q[1] > 0) || std::fabs(R[0] - Q[0]) > 1) return false;
     const double base = FM.MBASE;
     FMNumber& A = R[0] >= Q[0] ? R : Q;  // the larger exponent
@@ -83,7 +83,6 @@ inline bool average(FMNumber& R, FMNumber& Q, int p) {
     const double ex = A[0];
     double t[NDG2MX + 4];
     t[0] = 0;
-    const bool even = base * 0.5 == std::floor(base * 0.5);
     if (even) {
         if (average_even(t, A, B, d, p, R)) return true;
     } else {
@@ -184,6 +183,7 @@ void FMSQRT(FMNumber& MA, FMNumber& MB) {
         ladder_nd = nd;
         ladder_base = FM.DDIGDP;
     }
+    const bool even = base * 0.5 == std::floor(base * 0.5);
     FMNumber Q;
     int held = kept;  // words of R that may be nonzero
     for (int j = 0; j < steps; ++j) {
@@ -191,7 +191,7 @@ void FMSQRT(FMNumber& MA, FMNumber& MB) {
         for (int k = held + 1; k <= p; ++k) R[k] = 0;
         FM.NDIG = p;
         FMDIV(W, R, Q);
-        if (!average(R, Q, p)) {
+        if (!average(R, Q, p, even)) {
             FMADD(Q, R, R);
             FMDIVI(R, 2, R);
         }
