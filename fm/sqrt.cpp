@@ -47,26 +47,31 @@ inline bool average_even(double* t, FMNumber& A, FMNumber& B, int d, int p, FMNu
     }
     s[p + 1] = s[p + 2] = s[p + 3] = 0;
     // Word k of the normalized sum from s[k] and the carry of s[k + 1]; its
-    // half rounded down as v / 2 - 1/4 rounded to whole (v < 2**51).
+    // half rounded down as v / 2 - 1/4 rounded to whole (v < 2**51).  The
+    // word above a pair's first is the previous pair's second.
     constexpr double magic = 6755399441055744.0;  // 1.5 * 2**52
     const DoublePair vbase{base, base}, one{1, 1}, vhalf{half, half}, quarter{0.25, 0.25}, vmagic{magic, magic},
         pointfive{0.5, 0.5}, two{2, 2};
-    const auto sum_words = [&](const double* at) {
-        const DoublePair x = fm_core::load_pair(at), x1 = fm_core::load_pair(at + 1);
-        const MaskPair c = x >= vbase, c1 = x1 >= vbase;
-        return (x - reinterpret_cast<DoublePair>(c & reinterpret_cast<MaskPair>(vbase))) +
-               reinterpret_cast<DoublePair>(c1 & reinterpret_cast<MaskPair>(one));
-    };
-    const auto halves = [&](const double* at) {
-        const DoublePair tk = sum_words(at), tu = sum_words(at - 1);
-        const DoublePair hk = ((tk * pointfive - quarter) + vmagic) - vmagic;
-        const DoublePair hu = ((tu * pointfive - quarter) + vmagic) - vmagic;
-        return hk + (tu - two * hu) * vhalf;
-    };
+    const MaskPair above{1, 2};
+    const double t0 = s[1] >= base ? 1.0 : 0.0;
+    const double t1 = (s[1] - t0 * base) + (s[2] >= base ? 1.0 : 0.0);
     // Without a carry out of the sum, a top word of 1 halves to 0 and the
     // root moves a word up.
-    const double t1 = (s[1] >= base ? s[1] - base : s[1]) + (s[2] >= base ? 1.0 : 0.0);
-    const int shift = s[1] < base && t1 <= 1 ? 1 : 0;
+    const int shift = t0 == 0 && t1 <= 1 ? 1 : 0;
+    const double tu = shift ? t1 : t0;
+    DoublePair tprev{tu, tu}, hprev;
+    hprev = ((tprev * pointfive - quarter) + vmagic) - vmagic;
+    const auto halves = [&](const double* at) {
+        const DoublePair x = fm_core::load_pair(at), x1 = fm_core::load_pair(at + 1);
+        const MaskPair c = x >= vbase, c1 = x1 >= vbase;
+        const DoublePair t = (x - reinterpret_cast<DoublePair>(c & reinterpret_cast<MaskPair>(vbase))) +
+                             reinterpret_cast<DoublePair>(c1 & reinterpret_cast<MaskPair>(one));
+        const DoublePair h = ((t * pointfive - quarter) + vmagic) - vmagic;
+        const DoublePair tup = __builtin_shuffle(tprev, t, above), hup = __builtin_shuffle(hprev, h, above);
+        tprev = t;
+        hprev = h;
+        return h + (tup - two * hup) * vhalf;
+    };
     k = 1 + shift;
     for (; k < p + shift; k += 2) fm_core::store_pair(&R[k - shift], halves(s + k));
     if (k == p + shift) R[p] = halves(s + k)[0];
