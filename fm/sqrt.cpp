@@ -176,7 +176,7 @@ void FMSQRT(FMNumber& MA, FMNumber& MB) {
         R[k] = d;
         y = (y - d) * base;
     }
-    for (int k = kept + 1; k <= nd; ++k) R[k] = 0;
+    // (Words past `kept` are cleared by the ladder's steps as they come in.)
     if (R[1] < 1) R[1] = 1;  // y rounded just below 1
 
     // The ladder depends only on NDIG and DDIGDP: kept from the last call.
