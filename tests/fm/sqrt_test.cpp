@@ -99,6 +99,47 @@ TEST_F(Sqrt, SmallPrecisionsAndOtherRadicesStillConverge) {
     EXPECT_LE(t.misrounded, t.cases / 20 + 1);
 }
 
+// Arguments next to powers of the radix: the Newton step's root and quotient
+// then straddle a power, their sums run through words of MBASE - 1 and a
+// carry may pass along all of them.
+TEST_F(Sqrt, ArgumentsNextToPowersOfTheRadix) {
+    enum Shape { kAbove, kBelow, kOneThenTop, kTopThenOne, kTopButOne };
+    for (int ndig : {18, 256}) {
+        if (ndig == 256) FMSET(1780);
+        const double top = FM.MBASE - 1;
+        const mpfr_prec_t prec = static_cast<mpfr_prec_t>(ndig * 24 + 128);
+        mpfr_t a, r;
+        mpfr_inits2(prec, a, r, nullptr);
+        for (Shape shape : {kAbove, kBelow, kOneThenTop, kTopThenOne, kTopButOne})
+            for (int e : {0, 1, 2, 7})
+                for (int at : {2, 3, ndig / 2, ndig - 1, ndig}) {
+                    FMNumber x, y;
+                    x[-1] = 1e9;
+                    x[0] = e;
+                    for (int w = 1; w <= ndig; ++w) x[w] = shape == kTopButOne ? top : 0;
+                    switch (shape) {
+                        case kAbove: x[1] = 1; x[at] = 1; break;                        // 1 + tiny
+                        case kBelow: for (int w = 1; w <= at; ++w) x[w] = top; break;  // 1 - tiny
+                        case kOneThenTop: x[1] = 1; x[at] = top; break;
+                        case kTopThenOne: x[1] = top; x[at] = 1; break;
+                        case kTopButOne: x[at] = top - 1; break;
+                    }
+                    oracle::fm_to_mpfr(x, ndig, a);
+                    mpfr_sqrt(r, a, MPFR_RNDN);
+                    FMSQRT(x, y);
+                    EXPECT_EQ(FM.KFLAG, 0);
+                    EXPECT_LE(oracle::ulp_error(y, r, ndig), 1.0)
+                        << "NDIG " << ndig << " sqrt of " << oracle::words(x, ndig) << "\n got " << oracle::words(y, ndig);
+                    // Normalized: a carry left in a word would pass the value check.
+                    bool normal = y[1] >= 1;
+                    for (int w = 1; w <= ndig; ++w) normal = normal && y[w] >= 0 && y[w] <= top;
+                    EXPECT_TRUE(normal) << "NDIG " << ndig << " sqrt of " << oracle::words(x, ndig) << "\n got "
+                                        << oracle::words(y, ndig);
+                }
+        mpfr_clears(a, r, nullptr);
+    }
+}
+
 TEST_F(Sqrt, ExactSquaresGiveExactRoots) {
     struct Case {
         const char* arg;
