@@ -481,13 +481,6 @@ TEST_F(TrigTest, OtherRadices) {
     }
 }
 
-// The series addition FMSADD, which adds most terms in place, against the
-// plain way through FMADD: every word of the
-// sum and of the term, the returned stop, KFLAG and NDIG.  Hand-made cases
-// sit at the edges (a carry out of the first digit, a borrow that empties it,
-// rounding on the word past the last with ties to even, a difference whose
-// borrow comes from two words past the last, a term reaching further), then
-// random ones in radices with one guard word (10**7, 10**4, 3) and more (2).
 // SUM + TERM as the series did before terms were added in place: the term's
 // stale words cleared, then FMADD at P digits.
 bool series_add_by_core(FMNumber& SUM, FMNumber& TERM, int P) {
@@ -497,6 +490,13 @@ bool series_add_by_core(FMNumber& SUM, FMNumber& TERM, int P) {
     return FM.KFLAG == 1;
 }
 
+// The series addition FMSADD, which adds most terms in place, against the
+// plain way through FMADD: every word of the sum and of the term, the
+// returned stop, KFLAG and NDIG.  Hand-made cases sit at the edges (a carry
+// out of the first digit, a borrow that empties it, rounding on the word past
+// the last with ties to even, a difference whose borrow comes from two words
+// past the last, a term reaching further), then random ones in radices with
+// one guard word (10**7, 10**4, 3) and more (2).
 TEST_F(TrigTest, SeriesAdditionInPlaceMatchesTheCoreAddition) {
     struct Operand {
         double exponent;
