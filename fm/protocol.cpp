@@ -339,6 +339,25 @@ bool FMSADD(FMNumber& SUM, FMNumber& TERM, int P) {
     return FM.KFLAG == 1;
 }
 
+void series_divide_by_pair(FMNumber& TERM, std::int64_t n) {
+    const std::int64_t pair = n * (n + 1);
+    if (pair < static_cast<std::int64_t>(FM.MBSMAX)) {
+        FMDIVI(TERM, static_cast<int>(pair), TERM);
+    } else {
+        FMDIVI(TERM, static_cast<int>(n), TERM);
+        FMDIVI(TERM, static_cast<int>(n + 1), TERM);
+    }
+}
+
+void series_horner(FMNumber* S, int J, FMNumber& X, FMNumber& Y, int P) {
+    FM.NDIG = P;
+    FMEQU(S[J - 1], Y, P, P);
+    for (int i = J - 2; i >= 0; --i) {
+        FMMPY(Y, X, Y);
+        FMADD(Y, S[i], Y);
+    }
+}
+
 // Precisions for Newton steps: each about 1.9 times the previous, so every
 // step roughly doubles the correct digits, starting from what a double gives.
 void FMLADR(int* LIST, int& COUNT) {

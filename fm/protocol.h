@@ -24,6 +24,8 @@
 // reads everything it needs from the arguments before anything is written.
 #pragma once
 
+#include <cstdint>
+
 #include "fm/fmnumber.h"
 
 // Saved state of one protocol frame: what the caller had, restored at exit.
@@ -109,6 +111,14 @@ void FMSTRM(FMNumber& SUM, FMNumber& TERM, int P);
 // left as FMADD set it.  A term a word or more below the sum is added in
 // place over the words it reaches, with the same words and flags as FMADD.
 bool FMSADD(FMNumber& SUM, FMNumber& TERM, int P);
+
+// TERM = TERM / (n (n + 1)), the two factors of a series term: one short
+// division when their product is below MBSMAX, two otherwise.
+void series_divide_by_pair(FMNumber& TERM, std::int64_t n);
+// Y = S[0] + X (S[1] + X (S[2] + ... + X S[J - 1])) at precision P (NDIG is
+// left at P): J concurrent sums, sum i holding every J-th term without its
+// factor X**i, combined by Horner's rule.
+void series_horner(FMNumber* S, int J, FMNumber& X, FMNumber& Y, int P);
 
 // ---- Precision ladder -----------------------------------------------------
 

@@ -100,6 +100,33 @@ const FMUnaryTable FMTABLES_UNARY[13] = {
     {"FMTANH", { 7,  7,  0,  0,  0,  1,  5, 11,  6,  1,  0,  0,  0,  8,  8}},
 };
 
+namespace fm_check {
+
+void put_changed(const char* what, double was, double now) {
+    char a[48], b[48], line[160];
+    FMFORMAT_INT(was, 10, a);
+    FMFORMAT_INT(now, 10, b);
+    std::snprintf(line, sizeof line, " %s was%s.  It has been changed to%s.", what, a, b);
+    FMPUTLINE(line);
+}
+
+void put_invalid(const char* array, int index, double value) {
+    char text[64];
+    if (std::trunc(value) == value && std::fabs(value) < 1e18) {
+        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
+    } else {
+        auto r = std::to_chars(text, text + sizeof text - 1, value);
+        *r.ptr = '\0';
+    }
+    char line[160];
+    std::snprintf(line, sizeof line, " First invalid array element:  %s(%d) = %s", array, index, text);
+    FMPUTLINE(line);
+}
+
+}  // namespace fm_check
+
+using namespace fm_check;
+
 namespace {
 
 // Which routine the last FMCHKA checked, for FMSPRS.
@@ -121,28 +148,6 @@ bool is_whole(double x) { return std::trunc(x) == x; }
 
 // The value FMSETSPECIAL and FMCHKA give a fresh UNKNOWN.
 double fresh_accuracy() { return std::round(static_cast<float>(FM.NDIG) * FM.ALG2MB); }
-
-// The " NDIG was ..." / " MBASE was ..." line after a clamped setting.
-void put_changed(const char* what, double was, double now) {
-    char a[48], b[48], line[160];
-    FMFORMAT_INT(was, 10, a);
-    FMFORMAT_INT(now, 10, b);
-    std::snprintf(line, sizeof line, " %s was%s.  It has been changed to%s.", what, a, b);
-    FMPUTLINE(line);
-}
-
-// The warning for a failed check, then the routine's own extra line, then the
-// stop for KWMODE >= 2: the extra line must not be lost to the stop.
-template <class Extra>
-void warn_with(Extra extra) {
-    const int kwmode = FM.KWMODE;
-    if (kwmode >= 2) FM.KWMODE = 1;
-    const bool written = FMWMSG_BODY();
-    FM.KWMODE = kwmode;
-    if (!written) return;
-    extra();
-    if (kwmode >= 2) FMSTOP();
-}
 
 void make_unknown(FMNumber& MA) { FMSETSPECIAL(MA, KSP_UNKNOWN, fresh_accuracy()); }
 
@@ -311,18 +316,7 @@ void FMCHKA(const char* NAME, int NARGS, FMNumber& MA, FMNumber& MB, int& KSPCAS
         FM.KFLAG = -4;
         const double value = X[bad - 1];
         warn_with([&] {
-            // Whole words as integers, others in the shortest form that reads back.
-            char text[64];
-            if (is_whole(value) && std::fabs(value) < 1e18) {
-                std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
-            } else {
-                auto r = std::to_chars(text, text + sizeof text - 1, value);
-                *r.ptr = '\0';
-            }
-            char line[160];
-            std::snprintf(line, sizeof line, " First invalid array element:  %s(%d) = %s", i == 0 ? "MA" : "MB",
-                          bad, text);
-            FMPUTLINE(line);
+            put_invalid(i == 0 ? "MA" : "MB", bad, value);
         });
         make_unknown(X);
         KSPCAS = KSP_UNKNOWN;

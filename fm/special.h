@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "fm/fmnumber.h"
+#include "fm/messages.h"
 
 // Special-case codes (KSPCAS) returned by FMCHKA.
 enum FMSpecialCode : int {
@@ -83,3 +84,28 @@ extern const FMUnaryTable FMTABLES_UNARY[13];
 // including the mirrored column of FMSUB and the degree-mode rule of FMATAN
 // and FMASIN.  0 for a routine without a table.
 int FMSPECIAL_CODE(const char* NAME, int NARGS, int KLASSA, int KLASSB);
+
+// Lines of the argument checks, shared by FMCHKA and the complex entry check.
+namespace fm_check {
+
+// The warning for a failed check, then the routine's own extra line, then the
+// stop for KWMODE >= 2: the extra line must not be lost to the stop.
+template <class Extra>
+void warn_with(Extra extra) {
+    const int kwmode = FM.KWMODE;
+    if (kwmode >= 2) FM.KWMODE = 1;
+    const bool written = FMWMSG_BODY();
+    FM.KWMODE = kwmode;
+    if (!written) return;
+    extra();
+    if (kwmode >= 2) FMSTOP();
+}
+
+// The " NDIG was ..." / " MBASE was ..." line after a clamped setting.
+void put_changed(const char* what, double was, double now);
+
+// " First invalid array element:  MA(index) = value": a whole word as an
+// integer, any other in the shortest form that reads back.
+void put_invalid(const char* array, int index, double value);
+
+}  // namespace fm_check

@@ -138,17 +138,6 @@ void double_in_place(FMNumber& Y) {
     FM.KFLAG = 0;
 }
 
-// T = T / (n (n + 1)), in one short division when the product fits.
-void divide_by_pair(FMNumber& T, std::int64_t n) {
-    const std::int64_t pair = n * (n + 1);
-    if (pair < static_cast<std::int64_t>(FM.MBSMAX)) {
-        FMDIVI(T, static_cast<int>(pair), T);
-    } else {
-        FMDIVI(T, static_cast<int>(n), T);
-        FMDIVI(T, static_cast<int>(n + 1), T);
-    }
-}
-
 // Result of a series that could not get its working precision; the warning
 // goes out at the caller's level.
 void series_precision_failure(FMNumber& MB, int ndsave, int kwsave) {
@@ -271,7 +260,7 @@ void hyperbolic_series(FMNumber& MA, FMNumber& MB, bool sinh) {
     }
     FMEQU(T, S[0], P, P);
     for (int i = 1; i < J; ++i) {
-        divide_by_pair(T, n + 1);
+        series_divide_by_pair(T, n + 1);
         n += 2;
         FMEQU(T, S[i], P, P);
     }
@@ -281,17 +270,12 @@ void hyperbolic_series(FMNumber& MA, FMNumber& MB, bool sinh) {
         FMMPY(T, RJ, T);
         for (int i = 0; i < J && !done; ++i) {
             FMSTRM(S[0], T, P);
-            divide_by_pair(T, n + 1);
+            series_divide_by_pair(T, n + 1);
             n += 2;
             done = FMSADD(S[i], T, P) || FM.KFLAG != 0 || T[1] == 0;
         }
     }
-    FM.NDIG = P;
-    FMEQU(S[J - 1], Y, P, P);
-    for (int i = J - 2; i >= 0; --i) {
-        FMMPY(Y, R2, Y);
-        FMADD(Y, S[i], Y);
-    }
+    series_horner(S, J, R2, Y, P);
     if (sinh) {
         FMNumber y2, three;
         FMI2M(3, three);
@@ -393,12 +377,7 @@ void FMEXPS(FMNumber& MA, FMNumber& MB) {
             done = FMSADD(S[i], T, P) || FM.KFLAG != 0 || T[1] == 0;
         }
     }
-    FM.NDIG = P;
-    FMEQU(S[J - 1], Y, P, P);
-    for (int i = J - 2; i >= 0; --i) {
-        FMMPY(Y, X, Y);
-        FMADD(Y, S[i], Y);
-    }
+    series_horner(S, J, X, Y, P);
     FMNumber t2, two;
     FMI2M(2, two);
     for (int k = 0; k < K; ++k) {  // e**(2x) - 1 = y (y + 2)

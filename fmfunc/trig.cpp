@@ -44,17 +44,6 @@ void one_minus_square(FMNumber& MA, FMNumber& MB) {
     FMSUB(one, MB, MB);
 }
 
-// MB = MA / (n (n + 1)), the pair as one machine integer when it fits.
-void divide_by_pair(FMNumber& MA, int n, FMNumber& MB) {
-    const double pair = static_cast<double>(n) * (n + 1);
-    if (pair < FM.MBSMAX) {
-        FMDIVI(MA, static_cast<int>(pair), MB);
-    } else {
-        FMDIVI(MA, n, MB);
-        FMDIVI(MB, n + 1, MB);
-    }
-}
-
 // Reduction count and number of concurrent sums for the sine (B = 3) and
 // cosine (B = 2) series of an argument r, entry precision NDIG.
 struct SeriesPlan {
@@ -227,7 +216,7 @@ bool trig_series(FMNumber& MA, FMNumber& MB, bool cosine) {
     }
     FMEQU(T, SUMS[0], P, P);
     for (int i = 1; i < J; ++i) {
-        divide_by_pair(T, n, T);
+        series_divide_by_pair(T, n);
         negate(T);
         n += 2;
         FMEQU(T, SUMS[i], P, P);
@@ -239,17 +228,12 @@ bool trig_series(FMNumber& MA, FMNumber& MB, bool cosine) {
     for (int i = 0; n < 1000000; i = (i + 1) % J) {
         FMSTRM(SUMS[i], T, P);
         if (i == 0) FMMPY(T, X2J, T);
-        divide_by_pair(T, n, T);
+        series_divide_by_pair(T, n);
         negate(T);
         n += 2;
         if (FMSADD(SUMS[i], T, P) || FM.KFLAG != 0) break;
     }
-    FM.NDIG = P;
-    FMEQU(SUMS[J - 1], U, P, P);
-    for (int i = J - 2; i >= 0; --i) {
-        FMMPY(U, X2, U);
-        FMADD(U, SUMS[i], U);
-    }
+    series_horner(SUMS, J, X2, U, P);
 
     if (cosine) {
         // y = cos - 1 doubled K times: y -> 2 y (y + 2).

@@ -2,7 +2,6 @@
 #include "zm/gate.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -45,27 +44,6 @@ int first_invalid_word(const FMNumber& MA) {
 bool settings_usable(int level) {
     const int ndmax = level <= 1 ? NDGUSR : NDG2MX;
     return FM.NDIG >= 2 && FM.NDIG <= ndmax && FM.MBASE >= 2 && FM.MBASE <= FM.MBSMAX;
-}
-
-// The warning, then the routine's own notice line, then the stop for
-// KWMODE >= 2: the notice must not be lost to the stop.
-template <class Extra>
-void warn_with(Extra extra) {
-    const int kwmode = FM.KWMODE;
-    if (kwmode >= 2) FM.KWMODE = 1;
-    const bool written = FMWMSG_BODY();
-    FM.KWMODE = kwmode;
-    if (!written) return;
-    extra();
-    if (kwmode >= 2) FMSTOP();
-}
-
-void put_changed(const char* what, double was, double now) {
-    char a[48], b[48], line[160];
-    FMFORMAT_INT(was, 10, a);
-    FMFORMAT_INT(now, 10, b);
-    std::snprintf(line, sizeof line, " %s was%s.  It has been changed to%s.", what, a, b);
-    FMPUTLINE(line);
 }
 
 void unknown_part(FMNumber& MA) { FMSETSPECIAL(MA, KSP_UNKNOWN, fresh_accuracy()); }
@@ -135,21 +113,21 @@ void gate(const char* NAME, ZMNumber& MA, ZMNumber& MB, int NARGS, FMNumber& MCR
             const int was = FM.NDIG;
             FM.KFLAG = -1;
             FM.NDIG = FM.NDIG < 2 ? 2 : ndmax;
-            warn_with([&] { put_changed("NDIG", was, FM.NDIG); });
+            fm_check::warn_with([&] { fm_check::put_changed("NDIG", was, FM.NDIG); });
         }
         if (!(FM.MBASE >= 2 && FM.MBASE <= FM.MBSMAX)) {
             const double was = FM.MBASE;
             FM.KFLAG = -2;
             FM.MBASE = FM.MBASE > FM.MBSMAX ? std::trunc(FM.MBSMAX) : 2;
             FMBCON();
-            warn_with([&] { put_changed("MBASE", was, FM.MBASE); });
+            fm_check::warn_with([&] { fm_check::put_changed("MBASE", was, FM.MBASE); });
             KRESLT = 12;
         }
         for (int i = 0; i < nargs && KRESLT == 0; ++i) {
             ZMNumber& X = *args[i];
             if (exponent_valid(X.re) && exponent_valid(X.im)) continue;
             FM.KFLAG = -3;
-            warn_with([] {});
+            fm_check::warn_with([] {});
             unknown_part(X.re);
             unknown_part(X.im);
             KRESLT = 12;
@@ -162,19 +140,9 @@ void gate(const char* NAME, ZMNumber& MA, ZMNumber& MB, int NARGS, FMNumber& MCR
                 if (bad == 0) continue;
                 FM.KFLAG = -4;
                 const double value = P[bad - 1];
-                warn_with([&] {
-                    char text[64];
-                    if (is_whole(value) && std::fabs(value) < 1e18) {
-                        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
-                    } else {
-                        auto r = std::to_chars(text, text + sizeof text - 1, value);
-                        *r.ptr = '\0';
-                    }
+                fm_check::warn_with([&] {
                     // Words of the whole ZMNumber, the imaginary part 328 on.
-                    char line[160];
-                    std::snprintf(line, sizeof line, " First invalid array element:  %s(%d) = %s",
-                                  i == 0 ? "MA" : "MB", bad + part * (NDG2MX + 2), text);
-                    FMPUTLINE(line);
+                    fm_check::put_invalid(i == 0 ? "MA" : "MB", bad + part * (NDG2MX + 2), value);
                 });
                 unknown_part(X.re);
                 unknown_part(X.im);
@@ -387,13 +355,17 @@ void ZMEXITR(ZMFrame& F, FMNumber& MA, FMNumber& MB) {
 
 // The exit of routines that computed at the caller's precision: no
 // rounding, only the flags, the warning and the settings.
-void ZMFINISH(ZMFrame& F, ZMNumber& MC) {
+void ZMRESTORE(const ZMFrame& F) {
     FM.KTRACE = F.KTSAVE;
     FM.KWMODE = F.KWSAVE;
     FM.KANGLE = F.KGSAVE;
     FM.NDIG = F.NDSAVE;
     FM.MEXPMX = F.MXSAVE;
     FM.KACCTR = F.KASAVE;
+}
+
+void ZMFINISH(ZMFrame& F, ZMNumber& MC) {
+    ZMRESTORE(F);
     if (FM.KFLAG == 1 && (ZMSPECIAL(MC.re) || ZMSPECIAL(MC.im))) FM.KFLAG = 0;
     const int keep = FM.KFLAG;
     settle(MC.re, &MC.im, F.KOVUN, false);

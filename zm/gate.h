@@ -62,6 +62,8 @@ void ZMEXITR(ZMFrame& F, FMNumber& MA, FMNumber& MB);
 // precision (ZMADD, ZMMPYI, ...): KFLAG from the result, warning, trace,
 // settings back, KLEVEL - 1.
 void ZMFINISH(ZMFrame& F, ZMNumber& MC);
+// Puts back the caller's KTRACE, KWMODE, KANGLE, NDIG, MEXPMX and KACCTR.
+void ZMRESTORE(const ZMFrame& F);
 
 // Raises NDIG by `digits` inside an open frame.  At NDG2MX or beyond:
 // KFLAG = -9, the warning, MC = UNKNOWN and false.

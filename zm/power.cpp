@@ -35,12 +35,7 @@ bool tiny_part(const FMNumber& X) { return X[1] == 0 || (std::fabs(X[0]) < FM.ME
 
 // The quiet UNKNOWN exit of ZMIPWR for an UNKNOWN part: KFLAG -4, no warning.
 void leave_unknown(ZMFrame& F, ZMNumber& MB) {
-    FM.KTRACE = F.KTSAVE;
-    FM.KWMODE = F.KWSAVE;
-    FM.KANGLE = F.KGSAVE;
-    FM.NDIG = F.NDSAVE;
-    FM.MEXPMX = F.MXSAVE;
-    FM.KACCTR = F.KASAVE;
+    ZMRESTORE(F);
     ZMST2U(MB);
     FM.KFLAG = -4;
     if (FMTRACE_ON(1)) {
